@@ -65,6 +65,8 @@ public:
 
     // State readers for the texts and tests.
     float normalized(int index) const;
+    // The FineTune factor the dB ranges are scaled by (0.125 .. 1).
+    double fineTuneScale() const;
     const ProcessingValues& processingValues() const { return signalPath.values; }
     const DynamicsValues& dynamics() const { return signalPath.dynamics(); }
     bool isSuspended() const { return suspended; }

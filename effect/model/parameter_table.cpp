@@ -147,13 +147,13 @@ constexpr ParameterRow kRows[] = {
     // The machine-wide settings, stored beside the presets rather than in them.
     {Param::VuIntegr, "VU Integr", " VU Integr ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
      vuIntegrationMs, nullptr, 0, -1, 30, 3000, nullptr, nullptr},
-    {Param::VuRefer, "VU Refer", " VU Refer ", "", Unit::Setting, 0, false, kRecomputeNone,
+    {Param::VuRefer, "VU Refer", " VU Refer ", "", Unit::DecibelFS, 0, false, kRecomputeNone,
      vuReference, nullptr, 0, -1, 0.06125, 1, nullptr, nullptr},
     {Param::PpmIntegr, "PPM Integr", " PPM Integr ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
      ppmIntegrationMs, nullptr, 0, -1, 0, 100, nullptr, nullptr},
     {Param::PpmReturn, "PPM Return", " PPM Return ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
      ppmReturnMs, nullptr, 0, -1, 100, 10000, nullptr, nullptr},
-    {Param::OverIndic, "OverIndic", " OverIndic ", "", Unit::Setting, 0, false, kRecomputeNone,
+    {Param::OverIndic, "OverIndic", " OverIndic ", "", Unit::Count, 0, false, kRecomputeNone,
      overCount, nullptr, 0, -1, 1, 10, nullptr, nullptr},
     {Param::KnobMode, "Knob Mode", " Knob Mode ", "", Unit::Switch, 0, false, kRecomputeNone,
      nullptr, nullptr, 0, -1, 0, 1, kKnobModes, nullptr},
@@ -191,6 +191,12 @@ const ParameterRow* parameterRowByKey(const char* key) {
     for (const ParameterRow& row : kRows)
         if (sameKey(row.key, key)) return &row;
     return nullptr;
+}
+
+int choiceOf(const ParameterRow& row, float x) {
+    if (row.id == Param::Meters) return x < 0.3333333f ? 0 : x < 0.6666667f ? 1 : 2;
+    if (row.id == Param::LR) return x < 0.333f ? 0 : x < 0.66f ? 1 : 2;
+    return isOn(x) ? 1 : 0;
 }
 
 float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }

@@ -22,7 +22,9 @@ enum Recompute : unsigned {
 };
 
 // The unit a value is shown and typed in.
-enum class Unit { Switch, Choice, Decibel, Percent, Hertz, Multiplier, FineTune, Milliseconds, Setting, None };
+enum class Unit {
+    Switch, Choice, Decibel, Percent, Hertz, Multiplier, FineTune, Milliseconds, DecibelFS, Count, None
+};
 
 struct ParameterRow {
     int id;              // Param:: index in the main layout
@@ -46,6 +48,10 @@ struct ParameterRow {
     const char* const* texts;
     const char* words;
 };
+
+// Which of a switch's or choice's texts a normalized value shows. The two three-way choices
+// split at slightly different points, as hosts have always seen them.
+int choiceOf(const ParameterRow& row, float x);
 
 // The rows of every parameter with a meaning (host parameters and global settings), in index
 // order. Spare indices have no row.

@@ -8,11 +8,13 @@
 #include "effect/core/editor_link.h"
 #include "effect/core/param_index.h"
 #include "effect/dsp/signal_path.h"
+#include "effect/model/variant.h"
 #include "effect/presets/preset_system_effect.h"
 
 class Calorvane : public CPresetSystemEffect {
 public:
-    explicit Calorvane(audioMasterCallback audioMaster);
+    explicit Calorvane(audioMasterCallback audioMaster,
+                       const model::EffectVariant& variant = model::kMainVariant);
     ~Calorvane() override;
 
     // Lifecycle (host's user-interface thread, processing stopped).
@@ -93,6 +95,7 @@ private:
     void applyGlobalSetting(int index);
     void writeGlobalSettings();
 
+    const model::EffectVariant& variant;
     SignalPath signalPath;
     std::array<float, Param::IndexCount> params{};  // last normalized value of every index
     double meterDelayMs = -1;                       // -1: automatic

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "effect/core/global_settings.h"
-#include "effect/core/variant.h"
 #include "effect/model/float_bytes.h"
 #include "effect/presets/preset_system_effect.h"
 #include "platform/settings_store.h"
@@ -13,7 +12,6 @@
 namespace {
 
 // One value per announced parameter: 42 here, 48 in the classic build.
-constexpr int kMemoValueCount = kVariant.numParams;
 
 std::string memoKey(const char* memory) { return std::string(kSettingsKey) + "\\" + memory; }
 
@@ -28,7 +26,7 @@ std::string valueName(int index) {
 // One write of the whole memory, so two instances storing at once leave one complete memory.
 void CPresetSystemEffect::storeMemo(const char* memory) {
     platform::SettingValues values;
-    for (int index = 0; index < kMemoValueCount; ++index) {
+    for (int index = 0; index < numParams; ++index) {
         const auto bytes = model::littleEndianBytes(getParameter(index));
         values[valueName(index)] = platform::Bytes(bytes.begin(), bytes.end());
     }
@@ -40,7 +38,7 @@ void CPresetSystemEffect::storeMemo(const char* memory) {
 void CPresetSystemEffect::recallMemo(const char* memory) {
     const auto values = platform::SettingsStore(memoKey(memory)).readAll();
     if (!values) return;
-    for (int index = 0; index < kMemoValueCount; ++index) {
+    for (int index = 0; index < numParams; ++index) {
         const auto found = values->find(valueName(index));
         if (found == values->end()) continue;
         const auto* bytes = std::get_if<platform::Bytes>(&found->second);

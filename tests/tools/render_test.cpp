@@ -257,4 +257,33 @@ TEST_F(RenderTest, StandInEffectFailuresWriteNothing) {
         EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << "no temporary file left";
 }
 
+TEST_F(RenderTest, NamesForgiveDashesAndSuggestNearMisses) {
+    writeFile(path("in.wav"), music(2, 44100, 6000, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const std::string files = quoted(path("in.wav")) + " " + quoted(path("out.wav"));
+    ASSERT_EQ(render(files + " --preset \"Mastering First Aid\" --set \"Mono Stereo=mono\""), 0) << log();
+    const std::string reference = textOf(path("out.wav"));
+    ASSERT_EQ(render(files + " --preset Mastering-First-Aid --set mono-stereo=mono"), 0) << log();
+    EXPECT_EQ(textOf(path("out.wav")), reference);
+    fs::remove(path("out.wav"));
+
+    struct Case {
+        std::string arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {" --preset \"Mastering Frist Aid\"", "Did you mean \"Mastering First Aid\"?"},
+        {" --set Drvie=3", "unknown parameter \"Drvie\". Did you mean \"Drive\"?"},
+        {" --set Loudness=3", "accepted:\n  Process: off|on (or 0..1)\n"},  // nothing near: the whole list
+        {" --preset 2 --preset 8", "give --preset once"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render(files + c.arguments), 2) << c.arguments;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.arguments << "\n" << log();
+        EXPECT_FALSE(fs::exists(path("out.wav"))) << c.arguments;
+    }
+    // With nothing near, the factory list comes with its numbers lined up.
+    EXPECT_EQ(render(files + " --preset Zzzzzz"), 2);
+    EXPECT_NE(log().find("\n   9  Mix Finalize 2\n  10  Mix Finalize 3\n"), std::string::npos) << log();
+}
+
 }  // namespace

@@ -85,7 +85,8 @@ void printSummary(std::FILE* stream, const FileReport& report) {
                  seconds(report).c_str());
     std::fprintf(stream, "preset:   %s%s\n", report.presetName.c_str(), report.fat ? ", FAT" : "");
     for (const std::string& setting : report.settings) std::fprintf(stream, "set:      %s\n", setting.c_str());
-    std::fprintf(stream, "          loudness      range   true peak   sample peak        RMS   crest\n");
+    std::fprintf(stream, "%-7s  %11s  %7s  %11s  %12s  %11s  %8s\n", "", "loudness", "range", "true peak", "sample peak",
+                 "RMS", "crest");
     for (const auto& [label, levels] : {std::pair{"input: ", &report.in}, std::pair{"output:", &report.out}})
         std::fprintf(stream, "%s  %s LUFS  %s LU  %s dBTP  %s dBFS  %s dBFS  %s dB\n", label,
                      dbText(levels->integratedLufs).c_str(), dbText(levels->loudnessRangeLu, 4).c_str(),

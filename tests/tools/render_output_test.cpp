@@ -99,6 +99,11 @@ TEST_F(RenderTest, StandardOutputCarriesTheSameWavAsAFile) {
         EXPECT_NE(log().find("LUFS"), std::string::npos) << "the summary goes to standard error\n" << log();
         EXPECT_FALSE(fs::exists(path("-")));
     }
+    // Standard input to standard output, as in a pipeline.
+    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("file.wav"))), 0) << log();
+    ASSERT_EQ(render("- -", CALORVANE_PLUGIN_PATH, "cat " + quoted(path("in.wav")) + " |", path("piped.wav")), 0)
+        << log();
+    EXPECT_EQ(textOf(path("piped.wav")), textOf(path("file.wav")));
     // JSON too goes to standard error, so the pipe holds audio only.
     ASSERT_EQ(render(quoted(path("in.wav")) + " - --json", CALORVANE_PLUGIN_PATH, "", path("piped.wav")), 0) << log();
     EXPECT_EQ(textOf(path("piped.wav")).substr(0, 4), "RIFF");

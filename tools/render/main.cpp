@@ -304,8 +304,11 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
     if (output == "-" && platform::isTerminal(1))
         throw Failure{kExitUsage, "standard output is a terminal; send it to a file or a pipe"};
-    if (input == output || platform::sameFile(input, output))
+    if (output != "-" && (input == output || platform::sameFile(input, output)))
         throw Failure{kExitUsage, "the output must not be the input file"};
+    // A reader that goes away must give an error here, not kill the process before it has
+    // removed its temporary file.
+    if (output == "-") std::signal(SIGPIPE, SIG_IGN);
     const auto reader = AudioReader::open(input, &error);
     if (!reader) throw Failure{kExitUsage, error};
     AudioFormat outputFormat = reader->format();

@@ -17,8 +17,9 @@ TEST(NameSuggestion, CaseBlanksAndDashesDoNotMatter) {
 }
 
 TEST(NameSuggestion, NearMissesGetTheClosestNames) {
-    const std::vector<std::string> presets = {"Default", "Mastering First Aid", "Mix Finalize 1", "Mix Finalize 2",
-                                              "Mix Finalize 3", "Guitar Track", "Bass Track"};
+    const std::vector<std::string> presets = {
+        "Default",        "Mastering First Aid", "Mix Finalize 1", "Mix Finalize 2",
+        "Mix Finalize 3", "Guitar Track",        "Bass Track"};
     struct Case {
         const char* typed;
         std::vector<std::string> expected;

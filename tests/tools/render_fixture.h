@@ -53,11 +53,14 @@ inline Audio readFile(const std::string& path) {
 }
 
 inline Audio music(int channels, int rate, std::size_t frames, int format) {
-    Audio audio{channels, rate, format, std::vector<double>(frames * static_cast<std::size_t>(channels))};
+    Audio audio{channels, rate, format,
+                std::vector<double>(frames * static_cast<std::size_t>(channels))};
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            audio.interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                0.4 * std::sin(static_cast<double>(i) * (0.03 + 0.01 * c)) * std::exp(-static_cast<double>(i % 4000) / 1500.0);
+            audio
+                .interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                0.4 * std::sin(static_cast<double>(i) * (0.03 + 0.01 * c)) *
+                std::exp(-static_cast<double>(i % 4000) / 1500.0);
     return audio;
 }
 
@@ -70,13 +73,15 @@ protected:
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
     // Runs the tool; returns its exit code. `environment` goes before the command ("NAME=value").
-    // Standard output and error both go to log(), unless `standardOutput` names a file of their own.
+    // Standard output and error both go to log(), unless `standardOutput` names a file of their
+    // own.
     int render(const std::string& arguments, const std::string& plugin = CALORVANE_PLUGIN_PATH,
                const std::string& environment = "", const std::string& standardOutput = "") {
-        const std::string out = standardOutput.empty() ? " >\"" + path("log") + "\" 2>&1"
-                                                       : " >\"" + standardOutput + "\" 2>\"" + path("log") + "\"";
-        const std::string command =
-            environment + " \"" + CALORVANE_RENDER + "\" --plugin \"" + plugin + "\" " + arguments + out;
+        const std::string out = standardOutput.empty()
+                                    ? " >\"" + path("log") + "\" 2>&1"
+                                    : " >\"" + standardOutput + "\" 2>\"" + path("log") + "\"";
+        const std::string command = environment + " \"" + CALORVANE_RENDER + "\" --plugin \"" +
+                                    plugin + "\" " + arguments + out;
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

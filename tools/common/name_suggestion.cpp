@@ -33,9 +33,12 @@ std::string nameKey(const std::string& name) {
     return key.empty() ? name : key;
 }
 
-bool sameName(const std::string& first, const std::string& second) { return nameKey(first) == nameKey(second); }
+bool sameName(const std::string& first, const std::string& second) {
+    return nameKey(first) == nameKey(second);
+}
 
-std::vector<std::string> closestNames(const std::string& typed, const std::vector<std::string>& candidates) {
+std::vector<std::string> closestNames(const std::string& typed,
+                                      const std::vector<std::string>& candidates) {
     const std::string wanted = nameKey(typed);
     if (wanted.empty()) return {};
     // Short names tolerate one slip, longer ones about one in four letters.
@@ -47,7 +50,8 @@ std::vector<std::string> closestNames(const std::string& typed, const std::vecto
         if (wanted.size() >= 3 && key.rfind(wanted, 0) == 0) distance = std::min(distance, allowed);
         if (distance <= allowed) near.emplace_back(distance, candidate);
     }
-    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
     for (const auto& [distance, name] : near) {
         if (names.size() == 3) break;

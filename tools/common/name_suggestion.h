@@ -14,7 +14,8 @@ bool sameName(const std::string& first, const std::string& second);
 // The candidates closest to `typed` by edit distance over their keys (insertions, deletions,
 // substitutions and swapped neighbours), best first, at most three; empty when none is near
 // enough to be a plausible typo. A candidate that starts with what was typed also counts.
-std::vector<std::string> closestNames(const std::string& typed, const std::vector<std::string>& candidates);
+std::vector<std::string> closestNames(const std::string& typed,
+                                      const std::vector<std::string>& candidates);
 
 // " Did you mean "X"?" (or "X" or "Y"), or "" when nothing is close, for appending to a message.
 std::string didYouMean(const std::string& typed, const std::vector<std::string>& candidates);

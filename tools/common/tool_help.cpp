@@ -5,7 +5,8 @@
 
 const char* toolVersion() { return CALORVANE_VERSION; }
 
-std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* toolName, const char* help) {
+std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* toolName,
+                                       const char* help) {
     for (int i = 1; i < argc; ++i) {
         // After "--" everything is a file name, even "--help".
         if (std::strcmp(argv[i], "--") == 0) break;

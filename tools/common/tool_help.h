@@ -12,7 +12,8 @@ inline constexpr int kExitUsage = 2;    // the command line or an input file is 
 
 // When the arguments ask for help (--help, -h) or the version (--version, -V), prints it and
 // returns the exit code; otherwise nothing. `help` is the full text, ending in a newline.
-std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* toolName, const char* help);
+std::optional<int> answerHelpOrVersion(int argc, char** argv, const char* toolName,
+                                       const char* help);
 
 // "calorvane-render 2.3.1", as --version prints it.
 const char* toolVersion();

@@ -40,8 +40,9 @@ bool excluded(int container) { return container == SF_FORMAT_RAW; }
 
 bool isLossy(int format) {
     const int subtype = format & SF_FORMAT_SUBMASK;
-    return subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS || subtype == SF_FORMAT_MPEG_LAYER_I ||
-           subtype == SF_FORMAT_MPEG_LAYER_II || subtype == SF_FORMAT_MPEG_LAYER_III;
+    return subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS ||
+           subtype == SF_FORMAT_MPEG_LAYER_I || subtype == SF_FORMAT_MPEG_LAYER_II ||
+           subtype == SF_FORMAT_MPEG_LAYER_III;
 }
 
 // The codec a lossy container is written with when the extension does not say.
@@ -59,8 +60,8 @@ bool writable(int format, int sampleRate, int channels) {
     if (!sf_format_check(&info)) return false;
     // Opus runs only at these rates; libsndfile would accept the format and fail on opening.
     if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS)
-        return sampleRate == 8000 || sampleRate == 12000 || sampleRate == 16000 || sampleRate == 24000 ||
-               sampleRate == 48000;
+        return sampleRate == 8000 || sampleRate == 12000 || sampleRate == 16000 ||
+               sampleRate == 24000 || sampleRate == 48000;
     return true;
 }
 
@@ -76,7 +77,9 @@ std::vector<MajorFormat> majorFormats() {
     for (int i = 0; i < count; ++i) {
         SF_FORMAT_INFO info{};
         info.format = i;
-        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 || info.extension == nullptr) continue;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 ||
+            info.extension == nullptr)
+            continue;
         if (excluded(info.format & SF_FORMAT_TYPEMASK)) continue;
         formats.push_back({info.format & SF_FORMAT_TYPEMASK, lower(info.extension), info.name});
     }
@@ -88,7 +91,8 @@ std::vector<MajorFormat> majorFormats() {
 bool writesContainer(int format) {
     const int container = format & SF_FORMAT_TYPEMASK;
     const int codec = format & SF_FORMAT_SUBMASK;
-    for (int subtype : {codec, int{SF_FORMAT_PCM_16}, int{SF_FORMAT_PCM_24}, int{SF_FORMAT_FLOAT}, defaultCodecOf(container)})
+    for (int subtype : {codec, int{SF_FORMAT_PCM_16}, int{SF_FORMAT_PCM_24}, int{SF_FORMAT_FLOAT},
+                        defaultCodecOf(container)})
         if (subtype != 0 && writable(container | subtype, 48000, 2)) return true;
     return false;
 }
@@ -137,35 +141,48 @@ std::optional<int> containerForPath(const std::string& path, std::string* error)
     return std::nullopt;
 }
 
-std::optional<int> outputFormatFor(const std::string& path, int inputFormat, SampleWidth width, int sampleRate,
-                                   int channels, std::string* error) {
+std::optional<int> outputFormatFor(const std::string& path, int inputFormat, SampleWidth width,
+                                   int sampleRate, int channels, std::string* error) {
     const auto container = containerForPath(path, error);
     if (!container) return std::nullopt;
     const int type = *container & SF_FORMAT_TYPEMASK;
-    const int codec = (*container & SF_FORMAT_SUBMASK) != 0 ? *container & SF_FORMAT_SUBMASK : defaultCodecOf(type);
+    const int codec = (*container & SF_FORMAT_SUBMASK) != 0 ? *container & SF_FORMAT_SUBMASK
+                                                            : defaultCodecOf(type);
     const std::string shownType = path == "-" ? "standard output (WAV)" : path;
     if (codec != 0) {
         if (width != SampleWidth::AsInput) {
-            *error = describeFormat(type | codec) + " is lossy and has no bit depth; drop --bits for " + shownType;
+            *error = describeFormat(type | codec) +
+                     " is lossy and has no bit depth; drop --bits for " + shownType;
             return std::nullopt;
         }
         if (!writable(type | codec, sampleRate, channels)) {
-            *error = "cannot write " + describeFormat(type | codec) + " at " + std::to_string(sampleRate) + " Hz with " +
-                     std::to_string(channels) + " channel(s) (" + shownType + ")";
+            *error = "cannot write " + describeFormat(type | codec) + " at " +
+                     std::to_string(sampleRate) + " Hz with " + std::to_string(channels) +
+                     " channel(s) (" + shownType + ")";
             return std::nullopt;
         }
         return type | codec;
     }
     int subtype = 0;
     switch (width) {
-        case SampleWidth::Bits16: subtype = SF_FORMAT_PCM_16; break;
-        case SampleWidth::Bits24: subtype = SF_FORMAT_PCM_24; break;
-        case SampleWidth::Bits32: subtype = SF_FORMAT_PCM_32; break;
-        case SampleWidth::Float: subtype = SF_FORMAT_FLOAT; break;
+        case SampleWidth::Bits16:
+            subtype = SF_FORMAT_PCM_16;
+            break;
+        case SampleWidth::Bits24:
+            subtype = SF_FORMAT_PCM_24;
+            break;
+        case SampleWidth::Bits32:
+            subtype = SF_FORMAT_PCM_32;
+            break;
+        case SampleWidth::Float:
+            subtype = SF_FORMAT_FLOAT;
+            break;
         case SampleWidth::AsInput: {
             const int kept = inputFormat & SF_FORMAT_SUBMASK;
-            for (int candidate : {kept, int{SF_FORMAT_PCM_24}, int{SF_FORMAT_PCM_16}, int{SF_FORMAT_FLOAT}})
-                if (candidate != 0 && !isLossy(candidate) && writable(type | candidate, sampleRate, channels)) {
+            for (int candidate :
+                 {kept, int{SF_FORMAT_PCM_24}, int{SF_FORMAT_PCM_16}, int{SF_FORMAT_FLOAT}})
+                if (candidate != 0 && !isLossy(candidate) &&
+                    writable(type | candidate, sampleRate, channels)) {
                     subtype = candidate;
                     break;
                 }
@@ -174,13 +191,16 @@ std::optional<int> outputFormatFor(const std::string& path, int inputFormat, Sam
     }
     if (subtype == 0 || !writable(type | subtype, sampleRate, channels)) {
         std::string possible;
-        for (auto [candidate, name] : {std::pair{SF_FORMAT_PCM_16, "16"}, std::pair{SF_FORMAT_PCM_24, "24"},
-                                       std::pair{SF_FORMAT_PCM_32, "32"}, std::pair{SF_FORMAT_FLOAT, "float"}})
-            if (writable(type | candidate, sampleRate, channels)) possible += (possible.empty() ? "" : ", ") + std::string(name);
+        for (auto [candidate, name] :
+             {std::pair{SF_FORMAT_PCM_16, "16"}, std::pair{SF_FORMAT_PCM_24, "24"},
+              std::pair{SF_FORMAT_PCM_32, "32"}, std::pair{SF_FORMAT_FLOAT, "float"}})
+            if (writable(type | candidate, sampleRate, channels))
+                possible += (possible.empty() ? "" : ", ") + std::string(name);
         *error = describeFormat(type) + " files cannot hold " +
-                 (width == SampleWidth::AsInput ? std::string("this audio") : "these samples") + " at " +
-                 std::to_string(sampleRate) + " Hz with " + std::to_string(channels) + " channel(s) (" + shownType +
-                 ")" + (possible.empty() ? "" : "; --bits " + possible + " will do");
+                 (width == SampleWidth::AsInput ? std::string("this audio") : "these samples") +
+                 " at " + std::to_string(sampleRate) + " Hz with " + std::to_string(channels) +
+                 " channel(s) (" + shownType + ")" +
+                 (possible.empty() ? "" : "; --bits " + possible + " will do");
         return std::nullopt;
     }
     return type | subtype;
@@ -198,25 +218,39 @@ std::string describeFormat(int format) {
     if (container.empty()) container = "audio";
     switch (format & SF_FORMAT_SUBMASK) {
         case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return container + " 8-bit";
-        case SF_FORMAT_PCM_16: return container + " 16-bit";
-        case SF_FORMAT_PCM_24: return container + " 24-bit";
-        case SF_FORMAT_PCM_32: return container + " 32-bit";
-        case SF_FORMAT_FLOAT: return container + " 32-bit float";
-        case SF_FORMAT_DOUBLE: return container + " 64-bit float";
-        case SF_FORMAT_VORBIS: return container + " Vorbis";
-        case SF_FORMAT_OPUS: return container + " Opus";
-        case SF_FORMAT_MPEG_LAYER_III: return "MP3";
-        case 0: return container;
-        default: return container + " (encoded)";
+        case SF_FORMAT_PCM_U8:
+            return container + " 8-bit";
+        case SF_FORMAT_PCM_16:
+            return container + " 16-bit";
+        case SF_FORMAT_PCM_24:
+            return container + " 24-bit";
+        case SF_FORMAT_PCM_32:
+            return container + " 32-bit";
+        case SF_FORMAT_FLOAT:
+            return container + " 32-bit float";
+        case SF_FORMAT_DOUBLE:
+            return container + " 64-bit float";
+        case SF_FORMAT_VORBIS:
+            return container + " Vorbis";
+        case SF_FORMAT_OPUS:
+            return container + " Opus";
+        case SF_FORMAT_MPEG_LAYER_III:
+            return "MP3";
+        case 0:
+            return container;
+        default:
+            return container + " (encoded)";
     }
 }
 
 int ditheredBits(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_PCM_16: return 16;
+        case SF_FORMAT_PCM_16:
+            return 16;
         case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return 8;
-        default: return 0;
+        case SF_FORMAT_PCM_U8:
+            return 8;
+        default:
+            return 0;
     }
 }

@@ -20,8 +20,8 @@ std::optional<int> containerForPath(const std::string& path, std::string* error)
 // The complete libsndfile format for writing `path` from an input in `inputFormat` at the given
 // rate and channel count. The input's sample format is kept where the container holds it,
 // else 24-bit (or what the container has); lossy containers take no --bits.
-std::optional<int> outputFormatFor(const std::string& path, int inputFormat, SampleWidth width, int sampleRate,
-                                   int channels, std::string* error);
+std::optional<int> outputFormatFor(const std::string& path, int inputFormat, SampleWidth width,
+                                   int sampleRate, int channels, std::string* error);
 
 // "FLAC 24-bit", "WAV 32-bit float", "OGG Vorbis".
 std::string describeFormat(int format);

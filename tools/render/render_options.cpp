@@ -6,7 +6,8 @@
 
 std::string renderHelp() {
     std::string help =
-        "calorvane-render: runs audio files through the Calorvane plug-in, latency compensated, and\n"
+        "calorvane-render: runs audio files through the Calorvane plug-in, latency compensated, "
+        "and\n"
         "reports their levels and loudness before and after.\n"
         "\n"
         "usage: calorvane-render IN OUT [options]\n"
@@ -18,8 +19,10 @@ std::string renderHelp() {
         "Files:\n"
         "  IN                   any file libsndfile reads, mono or stereo, 22050..192000 Hz; - is\n"
         "                       standard input\n"
-        "  OUT                  the output's extension picks the type: wav, flac, aiff, ogg, opus,\n"
-        "                       mp3, caf, w64, rf64 and more; - writes WAV to standard output (the\n"
+        "  OUT                  the output's extension picks the type: wav, flac, aiff, ogg, "
+        "opus,\n"
+        "                       mp3, caf, w64, rf64 and more; - writes WAV to standard output "
+        "(the\n"
         "                       summary and progress then go to standard error)\n"
         "  --output-dir DIR     render every IN into DIR under its own name (a batch)\n"
         "  --output-type EXT    in a batch, write EXT files instead of each input's type\n"
@@ -29,15 +32,18 @@ std::string renderHelp() {
         "  --no-dither          round to 16 bits without dither\n"
         "\n"
         "Settings (applied in this order):\n"
-        "  --preset NAME|NUMBER|FILE.kyt  a factory preset by name (case, blanks and dashes do not\n"
+        "  --preset NAME|NUMBER|FILE.kyt  a factory preset by name (case, blanks and dashes do "
+        "not\n"
         "                       matter) or slot number (--list-presets), or a preset file\n"
         "  --bank FILE.kyb --slot N  one slot of a bank file\n"
         "  --fat                switch FAT on\n"
-        "  --set NAME=VALUE     set a parameter, in the units the plug-in shows (repeatable; FineTune\n"
+        "  --set NAME=VALUE     set a parameter, in the units the plug-in shows (repeatable; "
+        "FineTune\n"
         "                       goes first, as it sets the dB ranges). A bare number is in the\n"
         "                       unit listed below: dB, %, Hz or a multiplier; only switches and\n"
         "                       choices take words or 0..1:\n";
-    for (const std::string& line : acceptedParameters()) help += "                         " + line + "\n";
+    for (const std::string& line : acceptedParameters())
+        help += "                         " + line + "\n";
     help +=
         "  --save-preset FILE.kyt  also write the resolved settings as a preset the plug-in loads\n"
         "\n"
@@ -53,11 +59,13 @@ std::string renderHelp() {
         "  --help, --version\n"
         "\n"
         "Exit codes: 0 done; 1 the rendering failed (plug-in, disk, interrupted; in a batch: any\n"
-        "file failed); 2 the command line or an input is not usable. Nothing is left half written.\n"
+        "file failed); 2 the command line or an input is not usable. Nothing is left half "
+        "written.\n"
         "\n"
         "Examples:\n"
         "  calorvane-render mix.wav master.flac --preset \"Mix Finalize 1\" --bits 24\n"
-        "  calorvane-render take*.wav --output-dir out --output-type flac --set Drive=3dB --set Mix=50\n";
+        "  calorvane-render take*.wav --output-dir out --output-type flac --set Drive=3dB --set "
+        "Mix=50\n";
     return help;
 }
 
@@ -175,7 +183,8 @@ std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::stri
     } else if (files.empty() && !options.savePreset.empty()) {
         // Only the preset file is wanted.
     } else if (files.size() != 2) {
-        *error = files.size() > 2 ? "several inputs need --output-dir DIR" : "give one input file and one output file";
+        *error = files.size() > 2 ? "several inputs need --output-dir DIR"
+                                  : "give one input file and one output file";
         return std::nullopt;
     } else {
         options.inputs = {files[0]};

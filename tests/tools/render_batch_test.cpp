@@ -116,7 +116,12 @@ TEST_F(RenderTest, SavedPresetRendersTheSame) {
 
     for (const std::string& bad : {"--save-preset " + quoted(path("preset.txt")),
                                    "--save-preset " + quoted(path("nowhere/p.kyt")),
-                                   "--save-preset " + quoted(path("p.kyt")) + " --set Drive=99"}) {
+                                   "--save-preset " + quoted(path("p.kyt")) + " --set Drive=99",
+                                   // A render refused up front writes no preset either.
+                                   quoted(path("in.wav")) + " " + quoted(path("out.xyz")) + " --save-preset " +
+                                       quoted(path("p.kyt")),
+                                   quoted(path("missing.wav")) + " " + quoted(path("out.wav")) +
+                                       " --save-preset " + quoted(path("p.kyt"))}) {
         EXPECT_EQ(render(bad), 2) << bad << "\n" << log();
         EXPECT_FALSE(fs::exists(path("preset.txt")));
         EXPECT_FALSE(fs::exists(path("p.kyt")));

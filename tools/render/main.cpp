@@ -271,26 +271,30 @@ int listParams(const RenderOptions& options, const std::string& pluginPath) {
     return 0;
 }
 
-// The settings a render would use, checked and (with --save-preset) written before any audio
-// is touched: an unknown preset or setting fails once, not once per file of a batch.
-void resolveSettings(const RenderOptions& options, const std::string& pluginPath) {
+// The settings a render would use, checked before any audio is touched (an unknown preset or
+// setting fails once, not once per file of a batch), as a preset record for --save-preset.
+PresetRecord resolveSettings(const RenderOptions& options, const std::string& pluginPath) {
     constexpr int kSettingsRate = 44100;
     auto plugin = loadPlugin(pluginPath, kSettingsRate);
-    const EffectSetup setup = configure(*plugin, options);
-    if (options.savePreset.empty()) return;
+    configure(*plugin, options);
+    PresetRecord record;
+    if (options.savePreset.empty()) return record;
     if (!hasKnownLayout(*plugin))
         throw Failure{kExitUsage, "--save-preset writes KYT Calorvane2 presets; " + plugin->effectName() +
                                       " places its parameters differently"};
-    PresetRecord record;
     // Named after the file, as the plug-in's preset bar will show it.
     std::string name = options.savePreset.substr(options.savePreset.find_last_of('/') + 1);
     name = name.substr(0, name.size() - 4);
     record.name = name.substr(0, preset_file::kNameField);
     for (int index = 0; index < Param::PresetCount; ++index)
         record.values[static_cast<std::size_t>(index)] = plugin->getParameter(index);
+    return record;
+}
+
+void savePreset(const std::string& path, const PresetRecord& record) {
     std::string error;
-    if (!preset_file::writeFileAtomically(options.savePreset, preset_file::serializePreset(record), &error))
-        throw Failure{kExitUsage, "cannot write " + options.savePreset + ": " + error};
+    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(record), &error))
+        throw Failure{kExitUsage, "cannot write " + path + ": " + error};
 }
 
 // Renders one file. Every refusal (output type, input, settings) comes before the output is
@@ -388,13 +392,18 @@ int run(const RenderOptions& options) {
         throw Failure{kExitUsage, "--save-preset writes a .kyt file, not " + options.savePreset};
     const bool batch = !options.outputDirectory.empty();
     const std::vector<std::string> outputs = batch ? batchOutputs(options) : std::vector<std::string>{options.output};
-    if (batch || !options.savePreset.empty()) resolveSettings(options, pluginPath);
-    if (options.inputs.empty()) return kExitSuccess;  // only the preset was asked for
+    const bool saving = !options.savePreset.empty();
+    const PresetRecord resolved = batch || saving ? resolveSettings(options, pluginPath) : PresetRecord{};
+    if (options.inputs.empty()) {  // only the preset was asked for
+        savePreset(options.savePreset, resolved);
+        return kExitSuccess;
+    }
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     if (!batch) {
         const FileReport report = renderFile(options, options.inputs.front(), options.output, pluginPath);
+        if (saving) savePreset(options.savePreset, resolved);
         // With the audio on standard output, everything else goes to standard error.
         std::FILE* stream = options.output == "-" ? stderr : stdout;
         if (options.json)
@@ -426,6 +435,9 @@ int run(const RenderOptions& options) {
         reports.push_back(report);
         if (interrupted) break;
     }
+    // Written for the files that went well; when none did, there is nothing to reproduce.
+    const bool anyRendered = std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.rendered; });
+    if (saving && anyRendered) savePreset(options.savePreset, resolved);
     if (options.json)
         std::printf("%s\n", batchJson(reports).c_str());
     else if (!options.quiet)

@@ -114,6 +114,8 @@ TEST_F(RenderTest, StandardOutputCarriesTheSameWavAsAFile) {
         const std::string piped = textOf(path("piped.wav"));
         EXPECT_EQ(piped, textOf(path("file.wav"))) << options << ": bit for bit, header included";
         EXPECT_EQ(piped.substr(0, 4), "RIFF");
+        // A PEAK chunk would carry the time of writing, and two renders a second apart would differ.
+        EXPECT_EQ(piped.find("PEAK"), std::string::npos) << options;
         EXPECT_NE(log().find("LUFS"), std::string::npos) << "the summary goes to standard error\n"
                                                          << log();
         EXPECT_FALSE(fs::exists(path("-")));

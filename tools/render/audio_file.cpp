@@ -79,6 +79,9 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const 
     writer->channels = format.channels;
     // Integer formats clip instead of wrapping around on overs.
     sf_command(writer->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The PEAK chunk of float files carries the time of writing: without it the same render
+    // gives the same bytes (and standard output matches a file).
+    sf_command(writer->file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     return writer;
 }
 

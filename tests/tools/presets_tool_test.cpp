@@ -57,4 +57,22 @@ TEST(PresetsTool, ErrorsExitWithTwo) {
     EXPECT_EQ(run("frobnicate", log), 2);
 }
 
+TEST(PresetsTool, FactoryPresetsByNameAsByNumber) {
+    TempSettings settings;
+    const fs::path log = settings.path() / "log";
+    const fs::path byNumber = settings.path() / "by-number.kyt";
+    ASSERT_EQ(run("factory-preset 2 \"" + byNumber.string() + "\"", log), 0) << text(log);
+    for (const char* name : {"\"Mastering First Aid\"", "mastering-first-aid", "MASTERING_FIRST_AID"}) {
+        const fs::path byName = settings.path() / "by-name.kyt";
+        ASSERT_EQ(run(std::string("factory-preset ") + name + " \"" + byName.string() + "\"", log), 0) << name << text(log);
+        EXPECT_EQ(text(byName), text(byNumber)) << name;
+    }
+    EXPECT_EQ(run("factory-preset \"Mastering Frist Aid\" out.kyt", log), 2);
+    EXPECT_NE(text(log).find("Did you mean \"Mastering First Aid\"?"), std::string::npos) << text(log);
+    EXPECT_FALSE(fs::exists("out.kyt"));
+
+    ASSERT_EQ(run("list", log), 0);
+    EXPECT_NE(text(log).find("\n 9  Mix Finalize 2\n10  Mix Finalize 3\n"), std::string::npos) << text(log);
+}
+
 }  // namespace

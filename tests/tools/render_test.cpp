@@ -13,93 +13,32 @@
 #include "effect/presets/factory_presets.h"
 #include "effect/presets/preset_file_format.h"
 #include "tests/support/temp_settings.h"
+#include "tests/tools/render_fixture.h"
 #include "tools/render/parameter_values.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Audio {
-    int channels = 2;
-    int rate = 44100;
-    int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    std::vector<double> interleaved;
-    std::size_t frames() const { return interleaved.size() / static_cast<std::size_t>(channels); }
-};
-
-void writeFile(const std::string& path, const Audio& audio) {
-    SF_INFO info{};
-    info.channels = audio.channels;
-    info.samplerate = audio.rate;
-    info.format = audio.format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    sf_writef_double(file, audio.interleaved.data(), static_cast<sf_count_t>(audio.frames()));
-    sf_close(file);
-}
-
-Audio readFile(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    Audio audio;
-    if (file == nullptr) return audio;
-    audio.channels = info.channels;
-    audio.rate = info.samplerate;
-    audio.format = info.format;
-    audio.interleaved.resize(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_double(file, audio.interleaved.data(), info.frames);
-    sf_close(file);
-    return audio;
-}
-
-Audio music(int channels, int rate, std::size_t frames, int format) {
-    Audio audio{channels, rate, format, std::vector<double>(frames * static_cast<std::size_t>(channels))};
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            audio.interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                0.4 * std::sin(static_cast<double>(i) * (0.03 + 0.01 * c)) * std::exp(-static_cast<double>(i % 4000) / 1500.0);
-    return audio;
-}
-
-class RenderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = settings.path() / "render";
-        fs::create_directories(folder);
-    }
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    // Runs the tool; returns its exit code. `environment` goes before the command ("NAME=value").
-    int render(const std::string& arguments, const std::string& plugin = CALORVANE_PLUGIN_PATH,
-               const std::string& environment = "") {
-        const std::string command = environment + " \"" + CALORVANE_RENDER + "\" --plugin \"" + plugin +
-                                    "\" " + arguments + " >\"" + path("log") + "\" 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string log() const {
-        std::ifstream in(folder / "log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    TempSettings settings;
-    fs::path folder;
-};
+using namespace render_fixture;
 
 TEST_F(RenderTest, OutputIsAlignedAndAsLongAsTheInput) {
     struct Case {
         int channels, rate, format;
+        const char* extension;
     };
     const Case cases[] = {
-        {2, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT},  {1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        {2, 96000, SF_FORMAT_WAV | SF_FORMAT_PCM_24}, {1, 96000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {2, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "wav"},
+        {1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav"},
+        {2, 96000, SF_FORMAT_WAV | SF_FORMAT_PCM_24, "wav"},
+        {1, 96000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac"},
     };
     for (const Case& c : cases) {
         Audio input{c.channels, c.rate, c.format, std::vector<double>(5000 * static_cast<std::size_t>(c.channels), 0.0)};
         input.interleaved[1000 * static_cast<std::size_t>(c.channels)] = 0.5;
-        writeFile(path("impulse.in"), input);
-        ASSERT_EQ(render("\"" + path("impulse.in") + "\" \"" + path("impulse.out") + "\" --set Process=off"), 0) << log();
-        const Audio output = readFile(path("impulse.out"));
+        const std::string in = path(std::string("impulse-in.") + c.extension);
+        const std::string out = path(std::string("impulse-out.") + c.extension);
+        writeFile(in, input);
+        ASSERT_EQ(render(quoted(in) + " " + quoted(out) + " --set Process=off"), 0) << log();
+        const Audio output = readFile(out);
         EXPECT_EQ(output.frames(), input.frames());
         EXPECT_EQ(output.format, input.format) << "the input's format is kept";
         EXPECT_EQ(output.rate, input.rate);
@@ -107,8 +46,8 @@ TEST_F(RenderTest, OutputIsAlignedAndAsLongAsTheInput) {
             ASSERT_NEAR(output.interleaved[i], input.interleaved[i], 1e-4) << c.rate << " " << i;
 
         // Processing too keeps the impulse where it was.
-        ASSERT_EQ(render("\"" + path("impulse.in") + "\" \"" + path("impulse.out") + "\""), 0) << log();
-        const Audio processed = readFile(path("impulse.out"));
+        ASSERT_EQ(render(quoted(in) + " " + quoted(out)), 0) << log();
+        const Audio processed = readFile(out);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < processed.interleaved.size(); ++i)
             if (std::fabs(processed.interleaved[i]) > std::fabs(processed.interleaved[peak])) peak = i;
@@ -190,7 +129,6 @@ TEST_F(RenderTest, ErrorsExitWithTheirCodeAndWriteNothing) {
     writeFile(path("three.wav"), music(3, 44100, 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     writeFile(path("slow.wav"), music(1, 8000, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     std::ofstream(path("junk.wav")) << "this is not audio";
-    writeFile(path("in.flac"), music(1, 44100, 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
     std::ofstream(path("bad.kyt")) << "VCKK?garbage";
     std::ofstream(path("factory.kyb")) << std::string(5957, '\0');
     const std::string in = "\"" + path("in.wav") + "\" ";
@@ -218,12 +156,13 @@ TEST_F(RenderTest, ErrorsExitWithTheirCodeAndWriteNothing) {
         {"bank slot out of range", in + out + " --bank \"" + path("factory.kyb") + "\" --slot 31", 2},
         {"damaged bank", in + out + " --bank \"" + path("bad.kyt") + "\" --slot 3", 2},
         {"output folder missing", in + "\"" + path("no-such-folder/out.wav") + "\"", 2},
-        {"float output into FLAC", "\"" + path("in.flac") + "\" " + out + " --format float", 2},
+        {"float output into FLAC", in + "\"" + path("out.flac") + "\" --format float", 2},
         {"missing plug-in", in + out + " --plugin /nonexistent/plugin.so", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(render(c.arguments), c.code) << c.what << "\n" << log();
         EXPECT_FALSE(fs::exists(path("out.wav"))) << c.what;
+        EXPECT_FALSE(fs::exists(path("out.flac"))) << c.what;
         EXPECT_FALSE(log().empty()) << c.what << ": a message explains it";
     }
     for (const auto& entry : fs::directory_iterator(folder))
@@ -316,6 +255,35 @@ TEST_F(RenderTest, StandInEffectFailuresWriteNothing) {
     }
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << "no temporary file left";
+}
+
+TEST_F(RenderTest, NamesForgiveDashesAndSuggestNearMisses) {
+    writeFile(path("in.wav"), music(2, 44100, 6000, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const std::string files = quoted(path("in.wav")) + " " + quoted(path("out.wav"));
+    ASSERT_EQ(render(files + " --preset \"Mastering First Aid\" --set \"Mono Stereo=mono\""), 0) << log();
+    const std::string reference = textOf(path("out.wav"));
+    ASSERT_EQ(render(files + " --preset Mastering-First-Aid --set mono-stereo=mono"), 0) << log();
+    EXPECT_EQ(textOf(path("out.wav")), reference);
+    fs::remove(path("out.wav"));
+
+    struct Case {
+        std::string arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {" --preset \"Mastering Frist Aid\"", "Did you mean \"Mastering First Aid\"?"},
+        {" --set Drvie=3", "unknown parameter \"Drvie\". Did you mean \"Drive\"?"},
+        {" --set Loudness=3", "accepted:\n  Process: off|on (or 0..1)\n"},  // nothing near: the whole list
+        {" --preset 2 --preset 8", "give --preset once"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render(files + c.arguments), 2) << c.arguments;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.arguments << "\n" << log();
+        EXPECT_FALSE(fs::exists(path("out.wav"))) << c.arguments;
+    }
+    // With nothing near, the factory list comes with its numbers lined up.
+    EXPECT_EQ(render(files + " --preset Zzzzzz"), 2);
+    EXPECT_NE(log().find("\n   9  Mix Finalize 2\n  10  Mix Finalize 3\n"), std::string::npos) << log();
 }
 
 }  // namespace

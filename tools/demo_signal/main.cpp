@@ -12,7 +12,38 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_help.h"
+
 namespace {
+
+constexpr const char* kHelp =
+    "calorvane-demo-signal: writes a few seconds of our own synthesised music (drums, bass and a\n"
+    "chord, stereo, 24-bit WAV, peaking near -3 dBFS) to try the effect on. Always the same.\n"
+    "\n"
+    "usage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]\n"
+    "       calorvane-demo-signal --help | --version\n"
+    "\n"
+    "  --seconds S   length, more than 0 and at most 600 (default 6)\n"
+    "  --rate HZ     sample rate, 22050..192000 (default 44100)\n"
+    "\n"
+    "Exit codes: 0 done; 1 the file could not be written; 2 the command line is wrong.\n"
+    "\n"
+    "Examples:\n"
+    "  calorvane-demo-signal demo.wav\n"
+    "  calorvane-demo-signal long.wav --seconds 60 --rate 96000\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "calorvane-demo-signal: %s\nusage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]\n",
+                 problem.c_str());
+    return kExitUsage;
+}
+
+// The whole text as a number, or NaN.
+double numberOf(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == 0 ? value : std::nan("");
+}
 
 constexpr double kTempoBpm = 120;
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -28,26 +59,30 @@ struct Closer {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-demo-signal", kHelp)) return *answered;
     std::string path;
     double seconds = 6;
     int rate = 44100;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (arg == "--rate" && i + 1 < argc)
-            rate = std::atoi(argv[++i]);
-        else if (path.empty() && arg[0] != '-')
+        if ((arg == "--seconds" || arg == "--rate") && i + 1 >= argc) return usage(arg + " needs a number");
+        if (arg == "--seconds") {
+            seconds = numberOf(argv[++i]);
+            if (!(seconds > 0 && seconds <= 600)) return usage("--seconds takes more than 0 and at most 600");
+        } else if (arg == "--rate") {
+            const double value = numberOf(argv[++i]);
+            if (!(value >= 22050 && value <= 192000) || value != std::floor(value))
+                return usage("--rate takes a whole number of Hz from 22050 to 192000");
+            rate = static_cast<int>(value);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage("unknown option " + arg);
+        } else if (!path.empty()) {
+            return usage("give one output file");
+        } else {
             path = arg;
-        else {
-            std::fprintf(stderr, "usage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]\n");
-            return 2;
         }
     }
-    if (path.empty() || !(seconds > 0 && seconds <= 600) || rate < 22050 || rate > 192000) {
-        std::fprintf(stderr, "usage: calorvane-demo-signal OUT.wav [--seconds 0..600] [--rate 22050..192000]\n");
-        return 2;
-    }
+    if (path.empty()) return usage("give the output file");
 
     const auto frames = static_cast<std::size_t>(seconds * rate);
     const double beat = 60.0 / kTempoBpm;
@@ -101,7 +136,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<SNDFILE, Closer> file(sf_open(path.c_str(), SFM_WRITE, &info));
     if (!file) {
         std::fprintf(stderr, "calorvane-demo-signal: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        return 1;
+        return kExitFailure;
     }
     std::vector<double> interleaved(2 * frames);
     for (std::size_t n = 0; n < frames; ++n) {
@@ -111,7 +146,7 @@ int main(int argc, char** argv) {
     if (sf_writef_double(file.get(), interleaved.data(), static_cast<sf_count_t>(frames)) !=
         static_cast<sf_count_t>(frames)) {
         std::fprintf(stderr, "calorvane-demo-signal: cannot write %s\n", path.c_str());
-        return 1;
+        return kExitFailure;
     }
     return 0;
 }

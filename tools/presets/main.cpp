@@ -1,8 +1,9 @@
 // calorvane-presets: looks into preset (.kyt) and bank (.kyb) files and writes the factory set.
 //
 //   calorvane-presets show FILE
+//   calorvane-presets list
 //   calorvane-presets factory-bank OUT.kyb
-//   calorvane-presets factory-preset SLOT OUT.kyt
+//   calorvane-presets factory-preset NAME|SLOT OUT.kyt
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,11 +11,33 @@
 
 #include "effect/core/calorvane.h"
 #include "effect/presets/preset_file_format.h"
+#include "effect/presets/factory_presets.h"
 #include "platform/message_box.h"
+#include "tools/common/tool_help.h"
+#include "tools/render/preset_source.h"
 
 namespace {
 
-constexpr int kExitError = 2;
+constexpr int kExitError = kExitUsage;
+
+constexpr const char* kHelp =
+    "calorvane-presets: looks into Calorvane preset (.kyt) and bank (.kyb) files and writes the\n"
+    "factory set.\n"
+    "\n"
+    "usage: calorvane-presets show FILE                      every record: names, values, host texts\n"
+    "       calorvane-presets list                           the factory presets by slot\n"
+    "       calorvane-presets factory-bank OUT.kyb           what a fresh instance saves as a bank\n"
+    "       calorvane-presets factory-preset NAME|SLOT OUT.kyt  one factory preset as a preset file\n"
+    "       calorvane-presets --help | --version\n"
+    "\n"
+    "NAME is a factory preset's name (case, blanks and dashes do not matter) or its slot 0..30.\n"
+    "The tool never touches the machine's settings.\n"
+    "\n"
+    "Exit codes: 0 done; 2 a file could not be read or written, or the command line is wrong.\n"
+    "\n"
+    "Examples:\n"
+    "  calorvane-presets factory-preset mastering-first-aid master.kyt\n"
+    "  calorvane-presets show master.kyt\n";
 
 VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -29,12 +52,16 @@ public:
     bool failed = false;
 };
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: calorvane-presets show FILE\n"
-                 "       calorvane-presets factory-bank OUT.kyb\n"
-                 "       calorvane-presets factory-preset SLOT OUT.kyt\n");
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "calorvane-presets: %s\n%s", problem.c_str(),
+                 "usage: calorvane-presets show FILE | list | factory-bank OUT.kyb | factory-preset NAME|SLOT OUT.kyt\n"
+                 "       (--help says more)\n");
     return kExitError;
+}
+
+int list() {
+    for (int slot = 0; slot < kPresetSlotCount; ++slot) std::printf("%2d  %s\n", slot, factoryPresetName(slot));
+    return 0;
 }
 
 std::string trimmed(std::string text) {
@@ -89,6 +116,7 @@ int show(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-presets", kHelp)) return *answered;
     // Never touch the machine's settings: reads give the first-use values, writes go nowhere.
     ::setenv("CALORVANE_SETTINGS_DIR", "/dev/null/calorvane-presets", 1);
     StandardErrorSink sink;
@@ -101,17 +129,20 @@ int main(int argc, char** argv) {
         effect.saveBank(args[1]);
         return sink.failed ? kExitError : 0;
     }
+    if (args.size() == 1 && args[0] == "list") return list();
     if (args.size() == 3 && args[0] == "factory-preset") {
-        char* end = nullptr;
-        const long slot = std::strtol(args[1].c_str(), &end, 10);
-        if (end == args[1].c_str() || *end != 0 || slot < 0 || slot >= kPresetSlotCount) {
-            std::fprintf(stderr, "calorvane-presets: SLOT is a number from 0 to 30, got \"%s\"\n", args[1].c_str());
+        std::string error;
+        const int slot = factorySlotOf(args[1], &error);
+        if (slot < 0) {
+            std::fprintf(stderr, "calorvane-presets: %s\n", error.c_str());
             return kExitError;
         }
         Calorvane effect(quietHost);
-        effect.selectPreset(static_cast<int>(slot));
+        effect.selectPreset(slot);
         effect.savePreset(args[2]);
         return sink.failed ? kExitError : 0;
     }
-    return usage();
+    if (args.empty()) return usage("say what to do");
+    const bool known = args[0] == "show" || args[0] == "list" || args[0] == "factory-bank" || args[0] == "factory-preset";
+    return usage(known ? args[0] + " takes other arguments" : "unknown command \"" + args[0] + "\"");
 }

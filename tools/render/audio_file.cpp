@@ -1,6 +1,13 @@
 #include "tools/render/audio_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "platform/files.h"
+#include "tools/render/output_format.h"
 
 void SndfileCloser::operator()(SNDFILE* file) const { sf_close(file); }
 
@@ -8,7 +15,8 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::str
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (file == nullptr) {
-        *error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        *error = "cannot read " + path + ": " +
+                 (path != "-" && !platform::fileExists(path) ? "there is no such file" : sf_strerror(nullptr));
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2) {
@@ -41,26 +49,39 @@ bool AudioReader::read(double* interleaved, std::size_t frameCount, std::size_t*
     return true;
 }
 
-std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const AudioFormat& format,
+std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const AudioFormat& format, bool dither,
                                                  std::string* error) {
     SF_INFO info{};
     info.channels = format.channels;
     info.samplerate = format.sampleRate;
     info.format = format.format;
     if (!sf_format_check(&info)) {
-        *error = "libsndfile cannot write this file type; try --format float";
+        *error = "libsndfile cannot write " + describeFormat(format.format) + " for " + path;
         return nullptr;
     }
     std::unique_ptr<AudioWriter> writer(new AudioWriter);
-    writer->target = path;
-    writer->temporary = platform::temporaryNameBeside(path);
+    writer->toStandardOutput = path == "-";
+    writer->target = writer->toStandardOutput ? "standard output" : path;
+    const char* temporaryFolder = std::getenv("TMPDIR");
+    writer->temporary = platform::temporaryNameBeside(
+        writer->toStandardOutput ? std::string(temporaryFolder != nullptr && *temporaryFolder != 0 ? temporaryFolder : "/tmp") +
+                                       "/calorvane-render-stdout.wav"
+                                 : path);
     writer->file.reset(sf_open(writer->temporary.c_str(), SFM_WRITE, &info));
     if (writer->file == nullptr) {
-        *error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        *error = "cannot write " + writer->target + ": " + sf_strerror(nullptr);
         return nullptr;  // the destructor removes whatever sf_open may have left
     }
+    const int subtype = format.format & SF_FORMAT_SUBMASK;
+    writer->clips = subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE;
+    writer->quantizeBits = ditheredBits(format.format);
+    writer->dither = dither;
+    writer->channels = format.channels;
     // Integer formats clip instead of wrapping around on overs.
     sf_command(writer->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The PEAK chunk of float files carries the time of writing: without it the same render
+    // gives the same bytes (and standard output matches a file).
+    sf_command(writer->file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     return writer;
 }
 
@@ -69,9 +90,38 @@ AudioWriter::~AudioWriter() {
     if (!committed && !temporary.empty()) platform::removeFile(temporary);
 }
 
-bool AudioWriter::write(const double* interleaved, std::size_t frameCount, std::string* error) {
+void AudioWriter::quantize(double* interleaved, std::size_t sampleCount) {
+    const double steps = std::ldexp(1.0, quantizeBits - 1);  // as libsndfile reads: x = q / 2^(bits-1)
+    const auto highest = static_cast<long>(steps) - 1, lowest = -static_cast<long>(steps);
+    const auto uniform = [this] {
+        noiseState ^= noiseState << 13;  // xorshift64: cheap, and plenty for dither
+        noiseState ^= noiseState >> 7;
+        noiseState ^= noiseState << 17;
+        return static_cast<double>(noiseState >> 11) * 0x1.0p-53 - 0.5;
+    };
+    integers.resize(sampleCount);
+    for (std::size_t i = 0; i < sampleCount; ++i) {
+        const double noise = dither ? uniform() + uniform() : 0.0;
+        const long step = std::clamp(std::lround(interleaved[i] * steps + noise), lowest, highest);
+        interleaved[i] = static_cast<double>(step) / steps;
+        // libsndfile keeps the top bits of a 32-bit integer.
+        integers[i] = static_cast<int>(static_cast<std::uint32_t>(step) << (32 - quantizeBits));
+    }
+}
+
+bool AudioWriter::write(double* interleaved, std::size_t frameCount, std::string* error) {
     const auto frames = static_cast<sf_count_t>(frameCount);
-    if (sf_writef_double(file.get(), interleaved, frames) != frames) {
+    const std::size_t samples = frameCount * static_cast<std::size_t>(channels);
+    sf_count_t written = 0;
+    if (quantizeBits > 0) {
+        quantize(interleaved, samples);
+        written = sf_writef_int(file.get(), integers.data(), frames);
+    } else {
+        if (clips)
+            for (std::size_t i = 0; i < samples; ++i) interleaved[i] = std::clamp(interleaved[i], -1.0, 1.0);
+        written = sf_writef_double(file.get(), interleaved, frames);
+    }
+    if (written != frames) {
         *error = "cannot write " + target + ": " + sf_strerror(file.get());
         return false;
     }
@@ -83,7 +133,25 @@ bool AudioWriter::commit(std::string* error) {
     sf_write_sync(file.get());
     const int status = sf_error(file.get());
     file.reset();
-    if (status != SF_ERR_NO_ERROR || !platform::replaceFile(temporary, target)) {
+    if (status != SF_ERR_NO_ERROR) {
+        *error = "cannot write " + target;
+        return false;
+    }
+    if (toStandardOutput) {
+        std::ifstream in(temporary, std::ios::binary);
+        std::vector<char> buffer(1 << 16);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (got > 0 && std::fwrite(buffer.data(), 1, got, stdout) != got) break;
+        }
+        if (!in.eof() || std::fflush(stdout) != 0) {
+            *error = "cannot write to standard output";
+            return false;
+        }
+        return true;  // the destructor removes the temporary file
+    }
+    if (!platform::replaceFile(temporary, target)) {
         *error = "cannot write " + target;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sndfile.h>
 
@@ -42,23 +43,40 @@ private:
 
 // Writes to a temporary file beside the target and renames it over the target only in `commit`:
 // until then, and whenever anything fails, the target is untouched and the temporary file is
-// removed when the writer goes away.
+// removed when the writer goes away. The target "-" is standard output: the file is built in the
+// temporary folder (a WAV header needs its length, which a pipe cannot take back) and copied out
+// in `commit`, so a failed render sends nothing down the pipe.
+//
+// Formats of 16 bits and fewer are quantized here rather than by libsndfile, with TPDF dither
+// (two uniform values of one step each, summed) unless it is turned off. The noise comes from a
+// fixed seed, so the same render gives the same file every time.
 class AudioWriter {
 public:
-    static std::unique_ptr<AudioWriter> create(const std::string& path, const AudioFormat& format,
+    static std::unique_ptr<AudioWriter> create(const std::string& path, const AudioFormat& format, bool dither,
                                                std::string* error);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
 
-    bool write(const double* interleaved, std::size_t frameCount, std::string* error);
+    // Leaves in `interleaved` the samples as the file holds them (quantized, integer formats
+    // clipped), so what is measured afterwards is what a player will read.
+    bool write(double* interleaved, std::size_t frameCount, std::string* error);
     bool commit(std::string* error);
 
 private:
     AudioWriter() = default;
+    void quantize(double* interleaved, std::size_t sampleCount);
+
     SndfileHandle file;
     std::string target, temporary;
     bool committed = false;
+    bool toStandardOutput = false;
+    bool clips = false;    // integer samples: overs clip
+    int channels = 1;
+    int quantizeBits = 0;  // 16 or 8 when the writer quantizes itself, else 0
+    bool dither = true;
+    std::uint64_t noiseState = 0x9E3779B97F4A7C15ull;
+    std::vector<int> integers;
 };
 
 // The format with the same container and 32-bit float samples, or 0 if the container has none.

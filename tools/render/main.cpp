@@ -9,22 +9,26 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "effect/core/param_index.h"
 #include "effect/presets/factory_presets.h"
 #include "host/vst_host.h"
 #include "platform/files.h"
+#include "tools/common/name_suggestion.h"
+#include "tools/common/tool_help.h"
 #include "tools/render/audio_file.h"
+#include "tools/render/loudness_meter.h"
+#include "tools/render/output_format.h"
 #include "tools/render/parameter_values.h"
 #include "tools/render/preset_source.h"
 #include "tools/render/render_options.h"
+#include "tools/render/render_report.h"
 #include "tools/render/signal_statistics.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
-constexpr int kExitFailure = 1;
 constexpr std::size_t kBlockFrames = 512;
 // Longer than a bass period, short enough to catch a compressed drum hit.
 constexpr double kGainWindowSeconds = 0.05;
@@ -130,6 +134,7 @@ EffectSetup configure(host::VstPlugin& plugin, const RenderOptions& options) {
 
 struct RenderResult {
     SignalLevels input, output;
+    LevelReport inputLoudness, outputLoudness;
     double largestGainReductionDb = 0;
     std::size_t frames = 0;
     double pluginSeconds = 0;
@@ -155,6 +160,8 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     RenderResult result;
     GainReductionMeter gainReduction(
         static_cast<std::size_t>(kGainWindowSeconds * reader.format().sampleRate));
+    LoudnessMeter inputLoudness(channels, reader.format().sampleRate);
+    LoudnessMeter outputLoudness(channels, reader.format().sampleRate);
 
     std::vector<double> fileIn(kBlockFrames * width), fileOut(kBlockFrames * width);
     std::vector<Sample> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
@@ -172,6 +179,7 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
             if (!reader.read(fileIn.data(), kBlockFrames, &got, &error)) throw Failure{kExitFailure, error};
             inputEnded = got < kBlockFrames;
             result.input.add(fileIn.data(), got, channels);
+            inputLoudness.add(fileIn.data(), got);
             gainReduction.addInput(fileIn.data(), got, channels);
             framesRead += got;
         }
@@ -201,7 +209,9 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
             if (!std::isfinite(fileOut[i]))
                 throw Failure{kExitFailure, "the effect produced samples that are not numbers; nothing written"};
         if (count > 0 && !writer.write(fileOut.data(), count, &error)) throw Failure{kExitFailure, error};
+        // The writer leaves the samples as the file holds them: those are what is measured.
         result.output.add(fileOut.data(), count, channels);
+        outputLoudness.add(fileOut.data(), count);
         gainReduction.addOutput(fileOut.data(), count, channels);
         framesWritten += count;
         if (progress) showProgress(framesWritten, reader.announcedFrames(), &shownPercent);
@@ -209,6 +219,15 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     if (progress) std::fprintf(stderr, "\n");
     result.frames = framesWritten;
     result.largestGainReductionDb = gainReduction.largestReductionDb();
+    for (auto [levels, meter, loudness] : {std::tuple{&result.input, &inputLoudness, &result.inputLoudness},
+                                           std::tuple{&result.output, &outputLoudness, &result.outputLoudness}}) {
+        loudness->samplePeak = levels->peak();
+        loudness->rms = levels->rms();
+        loudness->nonFiniteSamples = levels->nonFiniteSamples();
+        loudness->truePeak = std::max(meter->truePeak(), levels->peak());
+        loudness->integratedLufs = meter->integratedLufs();
+        loudness->loudnessRangeLu = meter->loudnessRangeLu();
+    }
     return result;
 }
 
@@ -252,29 +271,55 @@ int listParams(const RenderOptions& options, const std::string& pluginPath) {
     return 0;
 }
 
-std::string decibelText(double linear) {
-    char text[16];
-    const double db = decibelsOf(linear);
-    if (std::isinf(db)) return "  -inf";
-    std::snprintf(text, sizeof text, "%6.1f", db);
-    return text;
+// The settings a render would use, checked before any audio is touched (an unknown preset or
+// setting fails once, not once per file of a batch), as a preset record for --save-preset.
+PresetRecord resolveSettings(const RenderOptions& options, const std::string& pluginPath) {
+    constexpr int kSettingsRate = 44100;
+    auto plugin = loadPlugin(pluginPath, kSettingsRate);
+    configure(*plugin, options);
+    PresetRecord record;
+    if (options.savePreset.empty()) return record;
+    if (!hasKnownLayout(*plugin))
+        throw Failure{kExitUsage, "--save-preset writes KYT Calorvane2 presets; " + plugin->effectName() +
+                                      " places its parameters differently"};
+    // Named after the file, as the plug-in's preset bar will show it.
+    std::string name = options.savePreset.substr(options.savePreset.find_last_of('/') + 1);
+    name = name.substr(0, name.size() - 4);
+    record.name = name.substr(0, preset_file::kNameField);
+    for (int index = 0; index < Param::PresetCount; ++index)
+        record.values[static_cast<std::size_t>(index)] = plugin->getParameter(index);
+    return record;
 }
 
-int run(const RenderOptions& options) {
-    if (options.listPresets) return listPresets();
-    const std::string pluginPath = findPlugin(options.plugin);
-    if (options.listParams) return listParams(options, pluginPath);
-
-    if (options.input == options.output || platform::sameFile(options.input, options.output))
-        throw Failure{kExitUsage, "the output must not be the input file"};
+void savePreset(const std::string& path, const PresetRecord& record) {
     std::string error;
-    const auto reader = AudioReader::open(options.input, &error);
+    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(record), &error))
+        throw Failure{kExitUsage, "cannot write " + path + ": " + error};
+}
+
+// Renders one file. Every refusal (output type, input, settings) comes before the output is
+// created, and a failure after that leaves nothing behind.
+FileReport renderFile(const RenderOptions& options, const std::string& input, const std::string& output,
+                      const std::string& pluginPath) {
+    FileReport report;
+    report.input = input;
+    report.output = output == "-" ? "(standard output)" : output;
+    std::string error;
+    if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
+    if (output == "-" && platform::isTerminal(1))
+        throw Failure{kExitUsage, "standard output is a terminal; send it to a file or a pipe"};
+    if (output != "-" && (input == output || platform::sameFile(input, output)))
+        throw Failure{kExitUsage, "the output must not be the input file"};
+    // A reader that goes away must give an error here, not kill the process before it has
+    // removed its temporary file.
+    if (output == "-") std::signal(SIGPIPE, SIG_IGN);
+    const auto reader = AudioReader::open(input, &error);
     if (!reader) throw Failure{kExitUsage, error};
     AudioFormat outputFormat = reader->format();
-    if (options.floatOutput) {
-        outputFormat.format = floatFormatOf(outputFormat.format);
-        if (outputFormat.format == 0) throw Failure{kExitUsage, "this file type cannot hold float samples"};
-    }
+    const auto format = outputFormatFor(output, reader->format().format, options.width, reader->format().sampleRate,
+                                        reader->format().channels, &error);
+    if (!format) throw Failure{kExitUsage, error};
+    outputFormat.format = *format;
 
     auto plugin = loadPlugin(pluginPath, reader->format().sampleRate);
     if (options.useDouble && ((plugin->effect()->flags & effFlagsCanDoubleReplacing) == 0 ||
@@ -284,49 +329,135 @@ int run(const RenderOptions& options) {
     plugin->resume();
 
     // Created last: every usage error above leaves no trace on disk.
-    const auto writer = AudioWriter::create(options.output, outputFormat, &error);
+    const auto writer = AudioWriter::create(output, outputFormat, options.dither, &error);
     if (!writer) throw Failure{kExitUsage, error};
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
 
     const bool progress = !options.quiet && platform::isTerminal(2);
     const Clock::time_point start = Clock::now();
     const RenderResult result = options.useDouble ? render<double>(*plugin, *reader, *writer, progress)
                                                   : render<float>(*plugin, *reader, *writer, progress);
     if (!writer->commit(&error)) throw Failure{kExitFailure, error};
-    const double wallSeconds = secondsSince(start);
 
-    if (!options.quiet) {
-        const int rate = reader->format().sampleRate;
-        const double seconds = static_cast<double>(result.frames) / rate;
-        std::printf("%s -> %s  (%s, %d Hz, %.2f s)\n", options.input.c_str(), options.output.c_str(),
-                    reader->format().channels == 2 ? "stereo" : "mono", rate, seconds);
-        std::printf("preset:   %s%s\n", setup.presetName.c_str(), options.fat ? ", FAT" : "");
-        for (const ParameterSetting& setting : setup.applied) std::printf("set:      %s\n", setting.text.c_str());
-        for (const auto& [label, levels] : {std::pair{"input: ", &result.input}, std::pair{"output:", &result.output}})
-            std::printf("%s   peak %s dBFS   RMS %s dBFS   crest %5.1f dB\n", label, decibelText(levels->peak()).c_str(),
-                        decibelText(levels->rms()).c_str(),
-                        levels->rms() > 0 ? decibelsOf(levels->peak()) - decibelsOf(levels->rms()) : 0.0);
-        if (result.input.nonFiniteSamples() > 0)
-            std::printf("warning:  %zu input samples were not numbers; the effect took them as silence\n",
-                        result.input.nonFiniteSamples());
-        std::printf("largest gain reduction: %.1f dB   latency compensated: %d samples\n",
-                    result.largestGainReductionDb, plugin->latency());
-        std::printf("speed:    %.0fx realtime (plug-in alone %.0fx)\n", wallSeconds > 0 ? seconds / wallSeconds : 0.0,
-                    result.pluginSeconds > 0 ? seconds / result.pluginSeconds : 0.0);
+    report.rendered = true;
+    report.wallSeconds = secondsSince(start);
+    report.pluginSeconds = result.pluginSeconds;
+    report.format = describeFormat(outputFormat.format);
+    report.sampleRate = reader->format().sampleRate;
+    report.channels = reader->format().channels;
+    report.frames = result.frames;
+    report.presetName = setup.presetName;
+    report.fat = options.fat;
+    for (const ParameterSetting& setting : setup.applied) report.settings.push_back(setting.text);
+    report.in = result.inputLoudness;
+    report.out = result.outputLoudness;
+    report.largestGainReductionDb = result.largestGainReductionDb;
+    report.latencySamples = plugin->latency();
+    return report;
+}
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// DIR/NAME for every input, NAME being the input's file name with --output-type's extension.
+std::vector<std::string> batchOutputs(const RenderOptions& options) {
+    if (!platform::fileExists(options.outputDirectory + "/."))
+        throw Failure{kExitUsage, "--output-dir " + options.outputDirectory + " is not a folder"};
+    std::vector<std::string> outputs;
+    for (const std::string& input : options.inputs) {
+        std::string name = fileNameOf(input);
+        if (!options.outputType.empty()) {
+            const auto dot = name.find_last_of('.');
+            name = (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + "." + options.outputType;
+        }
+        std::string output = options.outputDirectory + "/" + name;
+        std::string error;
+        if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (outputs[i] == output)
+                throw Failure{kExitUsage, options.inputs[i] + " and " + input + " would both be written to " + output +
+                                              "; nothing rendered"};
+        if (platform::sameFile(input, output))
+            throw Failure{kExitUsage, input + " would be written over itself; choose another --output-dir"};
+        outputs.push_back(output);
     }
-    return 0;
+    return outputs;
+}
+
+int run(const RenderOptions& options) {
+    if (options.listPresets) return listPresets();
+    const std::string pluginPath = findPlugin(options.plugin);
+    if (options.listParams) return listParams(options, pluginPath);
+
+    if (!options.savePreset.empty() &&
+        (options.savePreset.size() < 5 || !sameName(options.savePreset.substr(options.savePreset.size() - 4), ".kyt")))
+        throw Failure{kExitUsage, "--save-preset writes a .kyt file, not " + options.savePreset};
+    const bool batch = !options.outputDirectory.empty();
+    const std::vector<std::string> outputs = batch ? batchOutputs(options) : std::vector<std::string>{options.output};
+    const bool saving = !options.savePreset.empty();
+    const PresetRecord resolved = batch || saving ? resolveSettings(options, pluginPath) : PresetRecord{};
+    if (options.inputs.empty()) {  // only the preset was asked for
+        savePreset(options.savePreset, resolved);
+        return kExitSuccess;
+    }
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    if (!batch) {
+        const FileReport report = renderFile(options, options.inputs.front(), options.output, pluginPath);
+        if (saving) savePreset(options.savePreset, resolved);
+        // With the audio on standard output, everything else goes to standard error.
+        std::FILE* stream = options.output == "-" ? stderr : stdout;
+        if (options.json)
+            std::fprintf(stream, "%s\n", reportJson(report).c_str());
+        else if (!options.quiet)
+            printSummary(stream, report);
+        return kExitSuccess;
+    }
+
+    std::vector<FileReport> reports;
+    const Clock::time_point start = Clock::now();
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        FileReport report;
+        try {
+            report = renderFile(options, options.inputs[i], outputs[i], pluginPath);
+        } catch (const Failure& failure) {
+            report.input = options.inputs[i];
+            report.output = outputs[i];
+            report.exitCode = failure.code;
+            report.error = failure.message;
+        } catch (const std::exception& exception) {
+            report.input = options.inputs[i];
+            report.output = outputs[i];
+            report.exitCode = kExitFailure;
+            report.error = exception.what();
+        }
+        if (!options.json && (!options.quiet || !report.rendered))
+            printBatchLine(report.rendered ? stdout : stderr, report);
+        reports.push_back(report);
+        if (interrupted) break;
+    }
+    // Written for the files that went well; when none did, there is nothing to reproduce.
+    const bool anyRendered = std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.rendered; });
+    if (saving && anyRendered) savePreset(options.savePreset, resolved);
+    if (options.json)
+        std::printf("%s\n", batchJson(reports).c_str());
+    else if (!options.quiet)
+        printBatchTotal(stdout, reports, secondsSince(start));
+    for (const FileReport& report : reports)
+        if (!report.rendered) return kExitFailure;
+    return interrupted ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string help = renderHelp();
+    if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-render", help.c_str())) return *answered;
     std::string error;
     const auto options = parseRenderOptions(argc, argv, &error);
     if (!options) {
-        if (!error.empty()) std::fprintf(stderr, "calorvane-render: %s\n", error.c_str());
-        std::fprintf(error.empty() ? stdout : stderr, "%s", kUsage);
-        return error.empty() ? 0 : kExitUsage;
+        std::fprintf(stderr, "calorvane-render: %s\nusage: calorvane-render IN OUT [options]   (--help lists them)\n",
+                     error.c_str());
+        return kExitUsage;
     }
     try {
         return run(*options);

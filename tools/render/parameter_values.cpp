@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effect/core/param_index.h"
+#include "tools/common/name_suggestion.h"
 
 namespace {
 
@@ -148,13 +149,8 @@ std::string describe(const ParameterUnit& unit) {
     return std::string(unit.name) + range;
 }
 
-// Case and blanks do not matter: "Mono Stereo", "monostereo" and "L R", "LR" all match.
-std::string compact(const std::string& name) {
-    std::string result;
-    for (char c : name)
-        if (!std::isspace(static_cast<unsigned char>(c))) result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
+// Case, blanks and dashes do not matter: "Mono Stereo", "mono-stereo" and "L R", "LR" all match.
+std::string compact(const std::string& name) { return nameKey(name); }
 
 const ParameterUnit* unitByName(const std::string& name) {
     const std::string wanted = compact(name);
@@ -193,8 +189,12 @@ std::optional<ParameterSetting> parseParameterSetting(const std::string& assignm
     const std::string valueText = trim(assignment.substr(equals + 1));
     const ParameterUnit* unit = unitByName(name);
     if (unit == nullptr) {
-        *error = "unknown parameter \"" + name + "\"; accepted:";
-        for (const std::string& line : acceptedParameters()) *error += "\n  " + line;
+        std::vector<std::string> names;
+        for (const ParameterUnit& known : kUnits) names.emplace_back(known.name);
+        const std::string suggestion = didYouMean(name, names);
+        *error = "unknown parameter \"" + name + "\"" + (suggestion.empty() ? "; accepted:" : "." + suggestion);
+        if (suggestion.empty())
+            for (const std::string& line : acceptedParameters()) *error += "\n  " + line;
         return std::nullopt;
     }
     const auto refuse = [&] {

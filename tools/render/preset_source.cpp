@@ -1,10 +1,13 @@
 #include "tools/render/preset_source.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "effect/presets/factory_presets.h"
 #include "platform/files.h"
+#include "tools/common/name_suggestion.h"
 
 namespace {
 
@@ -34,30 +37,51 @@ PresetRecord factoryPreset(int slot) {
 
 std::string factoryNames() {
     std::string names;
-    for (int slot = 0; slot < kPresetSlotCount; ++slot)
-        names += "\n  " + std::to_string(slot) + "  " + factoryPresetName(slot);
+    char line[64];
+    for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+        std::snprintf(line, sizeof line, "\n  %2d  %s", slot, factoryPresetName(slot));
+        names += line;
+    }
     return names;
 }
 
+std::vector<std::string> factoryNameList() {
+    std::vector<std::string> names;
+    for (int slot = 0; slot < kPresetSlotCount; ++slot) names.emplace_back(factoryPresetName(slot));
+    return names;
+}
+
+// The nearest names when there are any, else the whole list: a list of 31 hides a typo.
+std::string suggestionsFor(const std::string& argument) {
+    const std::string suggestion = didYouMean(argument, factoryNameList());
+    return suggestion.empty() ? "; factory presets:" + factoryNames() : "." + suggestion;
+}
+
 }  // namespace
+
+int factorySlotOf(const std::string& argument, std::string* error) {
+    char* end = nullptr;
+    const long number = std::strtol(argument.c_str(), &end, 10);
+    if (!argument.empty() && end != argument.c_str() && *end == 0) {
+        if (number >= 0 && number < kPresetSlotCount) return static_cast<int>(number);
+        *error = "preset numbers run from 0 to 30:" + factoryNames();
+        return -1;
+    }
+    for (int slot = 0; slot < kPresetSlotCount; ++slot)
+        if (sameName(factoryPresetName(slot), argument)) return slot;
+    *error = "no factory preset named \"" + argument + "\"" + suggestionsFor(argument);
+    return -1;
+}
 
 std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error) {
     // A file only when it says so or names no factory preset: a file called "Default" in the
     // current folder must not shadow the factory preset.
     if (hasPresetExtension(argument)) return presetFromFile(argument, error);
-    char* end = nullptr;
-    const long number = std::strtol(argument.c_str(), &end, 10);
-    if (!argument.empty() && end != argument.c_str() && *end == 0) {
-        if (number < 0 || number >= kPresetSlotCount) {
-            *error = "preset numbers run from 0 to 30:" + factoryNames();
-            return std::nullopt;
-        }
-        return factoryPreset(static_cast<int>(number));
-    }
-    for (int slot = 0; slot < kPresetSlotCount; ++slot)
-        if (lower(factoryPresetName(slot)) == lower(argument)) return factoryPreset(slot);
+    const int slot = factorySlotOf(argument, error);
+    if (slot >= 0) return factoryPreset(slot);
     if (platform::fileExists(argument)) return presetFromFile(argument, error);
-    *error = "no factory preset or .kyt file named \"" + argument + "\"; factory presets:" + factoryNames();
+    if (error->rfind("no factory preset named", 0) == 0)
+        *error = "no factory preset or .kyt file named \"" + argument + "\"" + suggestionsFor(argument);
     return std::nullopt;
 }
 

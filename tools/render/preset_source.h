@@ -7,6 +7,11 @@
 
 #include "effect/presets/preset_file_format.h"
 
+// The factory slot that `argument` names: a slot number or a preset name, where case, blanks and
+// dashes do not matter ("mastering-first-aid"). -1 with a message, and the nearest names, in
+// `error` otherwise.
+int factorySlotOf(const std::string& argument, std::string* error);
+
 // `valueCount` of the result says how many of the values the source gives (older files: 30).
 std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error);
 std::optional<PresetRecord> presetFromBank(const std::string& bankPath, int slot, std::string* error);

@@ -5,27 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/output_format.h"
+
 struct RenderOptions {
-    std::string input, output;
-    std::string preset;     // factory name, slot number or .kyt file
-    std::string bank;       // .kyb file, with `slot`
+    std::vector<std::string> inputs;  // one, or several with `outputDirectory`
+    std::string output;               // the one output, "-" for standard output
+    std::string outputDirectory;      // a batch writes here, names taken from the inputs
+    std::string outputType;           // a batch's output extension; empty keeps each input's
+    std::string preset;               // factory name, slot number or .kyt file
+    std::string bank;                 // .kyb file, with `slot`
     int slot = -1;
     std::vector<std::string> settings;  // NAME=VALUE as given
+    std::string savePreset;             // .kyt file for the resolved settings
+    SampleWidth width = SampleWidth::AsInput;
+    bool dither = true;
     bool fat = false;
     bool useDouble = false;
     bool quiet = false;
-    bool floatOutput = false;
+    bool json = false;
     bool listPresets = false;
     bool listParams = false;
     std::string plugin;
 };
 
-inline constexpr const char* kUsage =
-    "usage: calorvane-render IN OUT [--preset NAME|NUMBER|FILE.kyt] [--bank FILE.kyb --slot N]\n"
-    "                        [--set NAME=VALUE ...] [--fat] [--double] [--format float]\n"
-    "                        [--plugin PATH] [--quiet]\n"
-    "       calorvane-render --list-presets\n"
-    "       calorvane-render --list-params [--preset ...] [--set NAME=VALUE ...] [--plugin PATH]\n";
+// Every option, the units --set takes, the exit codes and examples.
+std::string renderHelp();
 
 // Null with a message in `error` when the command line is not usable.
 std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::string* error);

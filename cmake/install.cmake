@@ -1,0 +1,28 @@
+# cmake --install build --prefix ~/.local puts the command-line tools in ~/.local/bin and the
+# plug-ins where Linux hosts look for them: ~/.vst for a prefix inside the home folder, else
+# PREFIX/lib/vst (a system prefix such as /usr/local). CALORVANE_VST_DIR overrides the choice.
+# The prefix is known only when installing, so the plug-in folder is chosen then.
+set(CALORVANE_VST_DIR "" CACHE PATH "Folder for the plug-ins on install (default: ~/.vst or PREFIX/lib/vst)")
+
+foreach(tool calorvane-render calorvane-presets calorvane-demo-signal calorvane-snapshot)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION bin)
+  endif()
+endforeach()
+
+if(TARGET calorvane2_vst)
+  # Every build of the effect beside the main one (the classic build, once it exists).
+  install(CODE "
+    set(vst_dir \"${CALORVANE_VST_DIR}\")
+    if(NOT vst_dir)
+      string(FIND \"\${CMAKE_INSTALL_PREFIX}/\" \"\$ENV{HOME}/\" in_home)
+      if(NOT \"\$ENV{HOME}\" STREQUAL \"\" AND in_home EQUAL 0)
+        set(vst_dir \"\$ENV{HOME}/.vst\")
+      else()
+        set(vst_dir \"\${CMAKE_INSTALL_PREFIX}/lib/vst\")
+      endif()
+    endif()
+    file(GLOB plugins \"$<TARGET_FILE_DIR:calorvane2_vst>/KYT Calorvane*.so\")
+    file(INSTALL \${plugins} DESTINATION \"\${vst_dir}\")
+  ")
+endif()

@@ -1,0 +1,43 @@
+// What a render reports: the full summary for one file, one line per file of a batch, and the
+// same as JSON for scripts. Levels are of the whole file, every channel.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct LevelReport {
+    double samplePeak = 0;  // linear
+    double truePeak = 0;    // linear
+    double rms = 0;         // linear
+    double integratedLufs = 0;
+    double loudnessRangeLu = 0;
+    std::size_t nonFiniteSamples = 0;
+};
+
+struct FileReport {
+    std::string input, output;
+    bool rendered = false;
+    int exitCode = 0;
+    std::string error;  // why it failed
+
+    std::string format;  // of the output, as described to people
+    int sampleRate = 0;
+    int channels = 0;
+    std::size_t frames = 0;
+    std::string presetName;
+    bool fat = false;
+    std::vector<std::string> settings;
+    LevelReport in, out;
+    double largestGainReductionDb = 0;
+    int latencySamples = 0;
+    double wallSeconds = 0, pluginSeconds = 0;
+};
+
+void printSummary(std::FILE* stream, const FileReport& report);
+void printBatchLine(std::FILE* stream, const FileReport& report);
+void printBatchTotal(std::FILE* stream, const std::vector<FileReport>& reports, double wallSeconds);
+
+std::string reportJson(const FileReport& report);
+std::string batchJson(const std::vector<FileReport>& reports);

@@ -1,11 +1,23 @@
 // calorvane-snapshot <output folder>
-// Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png) and a
-// test frame holding one of each control on the editor's background (controls.png).
+// Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png), a test
+// frame holding one of each control on the editor's background (controls.png), and the whole
+// editor of a fresh effect, front and rear panel with the preset bar (editor-front.png,
+// editor-rear.png).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "effect/core/calorvane.h"
+#include "effect/editor/calorvane_editor.h"
+#include "platform/test_window.h"
+#include "platform/window_factory.h"
 
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
@@ -175,6 +187,70 @@ bool writeControls(const std::string& folder) {
     return writeFrame(frame, folder + "/controls.png");
 }
 
+VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The settings store of a throw-away folder: the picture shows the defaults, and the user's
+// own meter settings are neither read nor written.
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        char pattern[] = "/tmp/calorvane-snapshot-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) folder = pattern;
+        if (!folder.empty()) ::setenv("CALORVANE_SETTINGS_DIR", folder.c_str(), 1);
+    }
+    ~ScratchSettings() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    bool ok() const { return !folder.empty(); }
+
+private:
+    std::string folder;
+};
+
+// The editor of a fresh effect opened on an off-screen window, as a host would open it, with
+// the needles and an over LED moving.
+bool writeEditor(const std::string& folder) {
+    ScratchSettings settings;
+    if (!settings.ok()) {
+        std::fprintf(stderr, "calorvane-snapshot: cannot create a scratch settings folder\n");
+        return false;
+    }
+    platform::TestWindow* window = nullptr;
+    platform::setWindowMaker([&window](std::uintptr_t, int w, int h) {
+        auto made = std::make_unique<platform::TestWindow>(w, h);
+        window = made.get();
+        return std::unique_ptr<platform::PlatformWindow>(std::move(made));
+    });
+    bool written = false;
+    {
+        Calorvane effect(quietHost);
+        effect.dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{1}), 0);
+        auto* editor = static_cast<CalorvaneEditor*>(effect.getEditor());
+        if (editor != nullptr && editor->getFrame() != nullptr && window != nullptr) {
+            MeterFields& meters = effect.meters();
+            meters.meterL.store(0.9f);
+            meters.meterR.store(0.7f);
+            meters.overL.store(1.0f);
+            // Over the Drive knob, so the read-out shows its value.
+            const auto drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+            window->setPointer({static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), 0});
+            for (int i = 0; i < 10; ++i) effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
+            written = writeFrame(*editor->getFrame(), folder + "/editor-front.png");
+            effect.setParameter(tag::FrontPanelSwitch, 1.0f);
+            effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
+            written = written && writeFrame(*editor->getFrame(), folder + "/editor-rear.png");
+        } else {
+            std::fprintf(stderr, "calorvane-snapshot: the editor did not open\n");
+        }
+        effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
+    }
+    platform::setWindowMaker({});
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,8 +264,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int missing = 0;
-    if (!writeStrips(folder, missing) || !writeControls(folder)) return 1;
-    std::printf("calorvane-snapshot: wrote %zu bitmaps and controls.png to %s\n",
+    if (!writeStrips(folder, missing) || !writeControls(folder) || !writeEditor(folder)) return 1;
+    std::printf("calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
+                "editor-rear.png to %s\n",
                 resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
     return missing == 0 ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // call, timed in the thread's CPU time; audio processing between the calls is not counted.
 //
 // Counters: idle_us = CPU microseconds per idle call; ms_per_s = CPU milliseconds per second
-// of editor time at 25 idle calls a second.
+// of editor time at 25 idle calls a second; needle_moves = idle calls in which the left needle
+// moved to another frame (so the figure includes real redraws).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "effect/core/calorvane.h"
+#include "effect/editor/calorvane_editor.h"
+#include "effect/editor/movie_meter.h"
 #include "platform/platform_window.h"
 #include "platform/window_factory.h"
 
@@ -96,6 +99,9 @@ void EditorIdle(benchmark::State& state) {
         float* outputs[] = {outLeft.data(), outRight.data()};
         long position = 0;
         double total = 0;
+        auto* editor = static_cast<CalorvaneEditor*>(effect.getEditor());
+        int needleMoves = 0;
+        int previousFrame = editor->getMeter(0)->currentFrame();
         for (auto _ : state) {
             if (playing) {
                 fillSignal(left, right, position);
@@ -106,10 +112,15 @@ void EditorIdle(benchmark::State& state) {
             const double spent = threadCpuSeconds() - start;
             total += spent;
             state.SetIterationTime(spent);
+            const int frame = editor->getMeter(0)->currentFrame();
+            if (frame != previousFrame) ++needleMoves;
+            previousFrame = frame;
         }
         const double perIdle = total / static_cast<double>(state.iterations());
         state.counters["idle_us"] = perIdle * 1e6;
         state.counters["ms_per_s"] = perIdle * 1e3 * (1000.0 / kIdleIntervalMs);
+        // Idle calls in which the left needle moved to another frame.
+        state.counters["needle_moves"] = needleMoves;
         effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
     }
     platform::setWindowMaker({});

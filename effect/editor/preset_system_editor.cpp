@@ -11,6 +11,7 @@
 #include "effect/editor/ps_rocker_switch.h"
 #include "effect/editor/save_load_button.h"
 #include "effect/presets/preset_system_effect.h"
+#include "platform/message_box.h"
 #include "resources/editor_layout.h"
 #include "widgets/bitmap.h"
 #include "widgets/font_table.h"
@@ -150,6 +151,7 @@ bool CPresetSystemEditor::hasAllControls() const {
 }
 
 void CPresetSystemEditor::idle() {
+    platform::pollMessageBoxes();
     if (pendingDialog != nullptr) {
         const auto state = pendingDialog->poll();
         if (state != platform::PendingDialog::State::Running) {
@@ -299,6 +301,8 @@ void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::s
     if (folder.empty() || fileName.empty()) return;
 
     // The full path is used as it is: the host's working directory is not ours to change.
+    // A message about the file does not hold up the host: it closes in a later idle.
+    platform::setMessageBoxesWait(false);
     switch (operation) {
         case FileOperation::LoadBank:
             presetSystem->loadBank(path);
@@ -317,6 +321,7 @@ void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::s
             presetSystem->savePreset(path);
             break;
     }
+    platform::setMessageBoxesWait(true);
 }
 
 void CPresetSystemEditor::refreshPresetMenu() {

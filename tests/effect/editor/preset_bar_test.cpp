@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "editor_fixture.h"
@@ -345,6 +346,65 @@ TEST_F(PresetBarFixture, MissingZenityTellsOnceAndDoesNothing) {
     const float link = effect->getParameter(Param::Link);
     clickCentre(layout::frontRect(Param::Link, layout::Kind::Toggle));
     EXPECT_NE(effect->getParameter(Param::Link), link) << "the editor still takes presses";
+}
+
+}  // namespace
+
+namespace {
+
+// A message about a refused file does not hold up the host: the box stays up while the editor
+// idles on, and a box that could not be shown reaches standard error when it closes.
+TEST_F(PresetBarFixture, MessageBoxesRunWhileTheEditorIdles) {
+    const fs::path bin = scratch.path() / "bin";
+    fs::create_directories(bin);
+    const fs::path gate = scratch.path() / "gate";
+    const fs::path shown = scratch.path() / "shown";
+    {
+        std::ofstream script(bin / "zenity");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << shown.string() << "\"\n"
+               << "i=0; while [ ! -e \"" << gate.string() << "\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+               << "exit 1\n";
+    }
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    const fs::path notABank = scratch.path() / "short.kyb";
+    std::ofstream(notABank) << "not a bank";
+
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = oldDisplay != nullptr ? oldDisplay : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
+    open();
+    dialogs.answers.push_back({true, notABank.string()});
+    clickBar(tag::LoadBank);
+    ::testing::internal::CaptureStderr();
+    waitForDialog();
+    // The box is up (the script waits for the gate) and the editor keeps idling.
+    for (int i = 0; i < 100 && !fs::exists(shown); ++i) {
+        idle();
+        usleep(10000);
+    }
+    EXPECT_TRUE(fs::exists(shown));
+    idle(3);
+    EXPECT_EQ(entry(2), "Default") << "the refused bank changed nothing";
+    std::ofstream(gate) << "";
+    std::string told;
+    for (int i = 0; i < 200 && told.empty(); ++i) {
+        idle();
+        usleep(10000);
+        if (i % 20 == 19) {
+            told = ::testing::internal::GetCapturedStderr();
+            if (told.empty()) ::testing::internal::CaptureStderr();
+        }
+    }
+    if (told.empty()) told = ::testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    if (oldDisplay != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_NE(told.find("Error... Error #01: Invalid preset file!"), std::string::npos) << told;
 }
 
 }  // namespace

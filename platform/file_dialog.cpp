@@ -37,7 +37,8 @@ public:
         // Exit 0 with a path: chosen; anything else (1: cancelled, -1: no display) cancels.
         while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
             answer.pop_back();
-        const bool chosen = exited && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer.empty();
+        const bool chosen =
+            exited && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer.empty();
         state = chosen ? State::Chosen : State::Cancelled;
         return state;
     }
@@ -135,11 +136,13 @@ std::vector<std::string> zenityFileArguments(const FileDialogRequest& request) {
     // zenity selects the first filter it is given: the selected one goes first.
     const auto filterArgument = [](const FileFilter& filter) {
         // "*.*" means every file here, also names without a dot.
-        return "--file-filter=" + filter.name + " | " + (filter.pattern == "*.*" ? "*" : filter.pattern);
+        return "--file-filter=" + filter.name + " | " +
+               (filter.pattern == "*.*" ? "*" : filter.pattern);
     };
     const auto count = static_cast<int>(request.filters.size());
     if (request.selectedFilter >= 0 && request.selectedFilter < count)
-        arguments.push_back(filterArgument(request.filters[static_cast<std::size_t>(request.selectedFilter)]));
+        arguments.push_back(
+            filterArgument(request.filters[static_cast<std::size_t>(request.selectedFilter)]));
     for (int i = 0; i < count; ++i)
         if (i != request.selectedFilter)
             arguments.push_back(filterArgument(request.filters[static_cast<std::size_t>(i)]));

@@ -19,8 +19,8 @@ struct FileDialogRequest {
     std::string title;
     std::vector<FileFilter> filters;
     int selectedFilter = 0;
-    std::string folder;    // where the dialog opens, ending in '/'
-    std::string fileName;  // the name it proposes
+    std::string folder;            // where the dialog opens, ending in '/'
+    std::string fileName;          // the name it proposes
     std::string defaultExtension;  // without the dot
 };
 

@@ -99,28 +99,28 @@ inline constexpr int kRearBitmapHeightPx = 445;
 
 // What a row builds.
 enum class Kind {
-    LatencyMs,        // text display of the latency in milliseconds (no listener)
-    LatencySamples,   // the same in samples
-    ClickArea,        // invisible press area
-    Toggle,           // two-frame on/off switch
-    Lever,            // four-position lever
-    SlideSwitch,      // vertical switch of `frames` positions
-    StripKnob,        // film-strip knob with the editor's drag
-    GridKnob,         // knob whose frames fill a grid, column after column
-    Meter,            // needle meter; `altBitmap` is its alternate scale
-    Readout,          // six-glyph read-out, `frames` glyphs
-    OverLed,          // over LED
-    PanelSwitch,      // invisible area that swaps the panels
-    ValueEntry,       // typed value entry, shown only while typing
-    RearKnob,         // stock film-strip knob of the rear panel
-    ValueDisplay,     // the value of the row's tag as text, on the panel's background
-    StockSlideSwitch, // stock vertical switch
-    Label,            // fixed text
-    SaveLoadButton,   // preset bar arrows
-    NameField,        // preset name
-    PresetMenu,       // pop-up of the preset slots
-    Rocker,           // previous/next preset
-    MemoButton,       // store/recall A/B
+    LatencyMs,         // text display of the latency in milliseconds (no listener)
+    LatencySamples,    // the same in samples
+    ClickArea,         // invisible press area
+    Toggle,            // two-frame on/off switch
+    Lever,             // four-position lever
+    SlideSwitch,       // vertical switch of `frames` positions
+    StripKnob,         // film-strip knob with the editor's drag
+    GridKnob,          // knob whose frames fill a grid, column after column
+    Meter,             // needle meter; `altBitmap` is its alternate scale
+    Readout,           // six-glyph read-out, `frames` glyphs
+    OverLed,           // over LED
+    PanelSwitch,       // invisible area that swaps the panels
+    ValueEntry,        // typed value entry, shown only while typing
+    RearKnob,          // stock film-strip knob of the rear panel
+    ValueDisplay,      // the value of the row's tag as text, on the panel's background
+    StockSlideSwitch,  // stock vertical switch
+    Label,             // fixed text
+    SaveLoadButton,    // preset bar arrows
+    NameField,         // preset name
+    PresetMenu,        // pop-up of the preset slots
+    Rocker,            // previous/next preset
+    MemoButton,        // store/recall A/B
 };
 
 // How a ValueDisplay row shows its parameter's display value.
@@ -131,21 +131,22 @@ struct ControlPlace {
     Kind kind;
     int bitmap;
     PixelRect rect;
-    int frames;           // frames of the strip (glyphs of the read-out, positions of a switch)
-    float defaultValue;   // the value a control-click restores; -1: the toolkit's
-    float wheelStep;      // one wheel notch; 0: the toolkit's
+    int frames;          // frames of the strip (glyphs of the read-out, positions of a switch)
+    float defaultValue;  // the value a control-click restores; -1: the toolkit's
+    float wheelStep;     // one wheel notch; 0: the toolkit's
     int altBitmap = bitmap::None;
     Converter converter = Converter::None;
 };
 
-// Knob wheel steps: one notch moves a 101-frame knob by about three frames, the large Drive
-// knob by about one step of its scale.
+// Knob wheel steps: one notch turns a 101-frame knob by about three frames (coarse) or two and
+// a half (fine), and the large Drive knob by about 0.6 dB.
 inline constexpr float kWheelCoarse = 0.03125f;
 inline constexpr float kWheelFine = 0.0260417f;
 inline constexpr float kWheelDrive = 0.0130208f;
 inline constexpr int kKnobFrames = 101;
 inline constexpr int kRearKnobFrames = 51;
 
+// clang-format off
 // Front panel, main build, in the order the controls are added (later ones lie on top).
 inline constexpr ControlPlace kFrontPanelMain[] = {
     {0, Kind::LatencyMs, bitmap::FrontBackground, {120, 428, 165, 438}, 0, -1, 0},
@@ -271,6 +272,7 @@ inline constexpr ControlPlace kPresetBar[] = {
     {tag::StoreA, Kind::MemoButton, bitmap::StoreAArrow, {352, 444, 364, 458}, 4, -1, 0},
     {tag::StoreB, Kind::MemoButton, bitmap::StoreBArrow, {395, 444, 407, 458}, 4, -1, 0},
 };
+// clang-format on
 
 // Row `nth` (from 0) of `rows` with this tag and kind; a constant expression, so a missing row
 // fails the build where a constant needs it.

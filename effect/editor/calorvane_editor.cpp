@@ -54,13 +54,20 @@ CRect rectOf(const layout::PixelRect& place) {
 
 StringConvert converterOf(layout::Converter converter) {
     switch (converter) {
-        case layout::Converter::Decibel: return formatDecibel;
-        case layout::Converter::DecibelFS: return formatDecibelFS;
-        case layout::Converter::Multiplier: return formatMultiplier;
-        case layout::Converter::Milliseconds: return formatMilliseconds;
-        case layout::Converter::Integer: return formatInteger;
-        case layout::Converter::Percent: return formatPercent;
-        case layout::Converter::None: break;
+        case layout::Converter::Decibel:
+            return formatDecibel;
+        case layout::Converter::DecibelFS:
+            return formatDecibelFS;
+        case layout::Converter::Multiplier:
+            return formatMultiplier;
+        case layout::Converter::Milliseconds:
+            return formatMilliseconds;
+        case layout::Converter::Integer:
+            return formatInteger;
+        case layout::Converter::Percent:
+            return formatPercent;
+        case layout::Converter::None:
+            break;
     }
     return nullptr;
 }
@@ -72,21 +79,26 @@ int readoutUnit(int index) {
         case Param::HighAdjust:
         case Param::LowAdjust:
         case Param::Ceiling:
-        case Param::Output: return UnitDecibel;
+        case Param::Output:
+            return UnitDecibel;
         case Param::HighFreq:
-        case Param::LowFreq: return UnitHertz;
+        case Param::LowFreq:
+            return UnitHertz;
         case Param::Knee:
         case Param::Speed:
-        case Param::Mix: return UnitPercent;
-        case Param::Release: return kUnitMultiplier;
-        default: return -1;
+        case Param::Mix:
+            return UnitPercent;
+        case Param::Release:
+            return kUnitMultiplier;
+        default:
+            return -1;
     }
 }
 
 // Display settings, FineTune, MeterScale and the global settings are not host automation.
 bool isSetWithoutAutomation(int index) {
-    return index == Param::MeterDelay || index == Param::FineTune ||
-           index == Param::MeterScale || (index >= Param::VuIntegr && index <= Param::KnobMode);
+    return index == Param::MeterDelay || index == Param::FineTune || index == Param::MeterScale ||
+           (index >= Param::VuIntegr && index <= Param::KnobMode);
 }
 
 bool isAutomated(int index) {
@@ -95,7 +107,8 @@ bool isAutomated(int index) {
 
 }  // namespace
 
-CalorvaneEditor::CalorvaneEditor(Calorvane* effect) : CPresetSystemEditor(effect), calorvane(effect) {
+CalorvaneEditor::CalorvaneEditor(Calorvane* effect)
+    : CPresetSystemEditor(effect), calorvane(effect) {
     rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx),
             static_cast<VstInt16>(layout::kEditorWidthPx)};
     if (calorvane != nullptr) calorvane->setEditorLink(this);
@@ -197,7 +210,8 @@ void CalorvaneEditor::buildFrontPanel() {
             case Kind::StripKnob:
             case Kind::GridKnob:
                 if (row.kind == Kind::StripKnob)
-                    control = new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
+                    control =
+                        new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
                 else
                     control = new CAnimKnob3(area, this, row.tag, row.frames, area.width(),
                                              area.height(), bitmap);
@@ -208,9 +222,9 @@ void CalorvaneEditor::buildFrontPanel() {
             case Kind::Meter: {
                 auto* alternate = new CBitmap(row.altBitmap);
                 const std::size_t side = meters[0] == nullptr ? 0 : 1;
-                auto* meter = new CMovieMeter(area, this, row.tag, row.frames, area.height(),
-                                              bitmap, alternate, CPoint(),
-                                              model::switchOf(calorvane->getParameter(Param::MeterScale)));
+                auto* meter = new CMovieMeter(
+                    area, this, row.tag, row.frames, area.height(), bitmap, alternate, CPoint(),
+                    model::switchOf(calorvane->getParameter(Param::MeterScale)));
                 alternate->forget();
                 meters[side] = meter;
                 frontPanel->addView(meter);
@@ -224,8 +238,8 @@ void CalorvaneEditor::buildFrontPanel() {
                 break;
             }
             case Kind::OverLed: {
-                auto* led = new CMovieLED(area, this, row.tag, row.frames, area.height(), bitmap,
-                                          CPoint());
+                auto* led =
+                    new CMovieLED(area, this, row.tag, row.frames, area.height(), bitmap, CPoint());
                 led->setValue(0);
                 leds[row.tag == tag::LedLeft ? 0 : 1] = led;
                 control = led;
@@ -244,8 +258,8 @@ void CalorvaneEditor::buildFrontPanel() {
     }
     if (meters[0] != nullptr) controls[Param::MeterScale] = meters[0];
 
-    valueEntry = new CMyTextEdit(rectOf(layout::kValueEntry.rect), this, tag::ValueEntry, "",
-                                 nullptr, 0);
+    valueEntry =
+        new CMyTextEdit(rectOf(layout::kValueEntry.rect), this, tag::ValueEntry, "", nullptr, 0);
     valueEntry->setBackColor(kEntryBox);
     valueEntry->setFrameColor(kEntryBox);
     valueEntry->setFontColor(kEntryInk);
@@ -266,7 +280,8 @@ void CalorvaneEditor::buildRearPanel() {
                 if (row.kind == Kind::RearKnob)
                     control = new CAnimKnob(area, this, row.tag, row.frames, area.height(), bitmap);
                 else
-                    control = new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
+                    control =
+                        new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
                 control->setDefaultValue(row.defaultValue);
                 control->setValue(calorvane->getParameter(row.tag));
                 break;
@@ -348,7 +363,8 @@ void CalorvaneEditor::setParameter(VstInt32 index, float /*value*/) {
 }
 
 void CalorvaneEditor::showLatency() {
-    if (windowOpen.load(std::memory_order_acquire)) pendingLatency.store(true, std::memory_order_release);
+    if (windowOpen.load(std::memory_order_acquire))
+        pendingLatency.store(true, std::memory_order_release);
 }
 
 void CalorvaneEditor::resetMeters() {
@@ -356,7 +372,9 @@ void CalorvaneEditor::resetMeters() {
         pendingMeterReset.store(true, std::memory_order_release);
 }
 
-void CalorvaneEditor::showPresetName(const char* name) { CPresetSystemEditor::showPresetName(name); }
+void CalorvaneEditor::showPresetName(const char* name) {
+    CPresetSystemEditor::showPresetName(name);
+}
 
 // ---- Idle (user-interface thread) ----------------------------------------------------------
 
@@ -397,7 +415,8 @@ void CalorvaneEditor::applyParameter(int index) {
     if (frame == nullptr) return;
     CControl* control = getControl(index);
     const auto setControl = [&](int controlTag) {
-        if (CControl* target = getControl(controlTag)) target->setValue(calorvane->getParameter(controlTag));
+        if (CControl* target = getControl(controlTag))
+            target->setValue(calorvane->getParameter(controlTag));
     };
     const auto showOnReadout = [&] {
         const int unit = readoutUnit(index);
@@ -486,7 +505,8 @@ void CalorvaneEditor::applyLatency() {
 
 void CalorvaneEditor::applyMeterReset() {
     // At rest a gain-reduction meter stands at its reference (no reduction), the others at 0.
-    const bool gainReduction = static_cast<int>(2 * calorvane->getParameter(Param::Meters) + 0.5f) == 1;
+    const bool gainReduction =
+        static_cast<int>(2 * calorvane->getParameter(Param::Meters) + 0.5f) == 1;
     for (CMovieMeter* meter : meters)
         if (meter != nullptr) meter->setValue(gainReduction ? 1.0f : 0.0f);
     resetLeds();
@@ -563,7 +583,8 @@ void CalorvaneEditor::checkHover() {
         return;
     }
     const int foundTag = found->getTag();
-    if (foundTag == Param::MeterScale || (foundTag >= tag::FrontPanelSwitch && foundTag <= tag::LedRight)) {
+    if (foundTag == Param::MeterScale ||
+        (foundTag >= tag::FrontPanelSwitch && foundTag <= tag::LedRight)) {
         miss();
         lastHovered = found;
         return;
@@ -600,7 +621,8 @@ void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
         calorvane->setParameter(Param::StereoMode, value);
         AEffGUIEditor::beginEdit(Param::MonoStereo);
         AEffGUIEditor::beginEdit(Param::LR);
-        calorvane->setParameterAutomated(Param::MonoStereo, calorvane->getParameter(Param::MonoStereo));
+        calorvane->setParameterAutomated(Param::MonoStereo,
+                                         calorvane->getParameter(Param::MonoStereo));
         calorvane->setParameterAutomated(Param::LR, calorvane->getParameter(Param::LR));
         AEffGUIEditor::endEdit(Param::MonoStereo);
         AEffGUIEditor::endEdit(Param::LR);
@@ -638,8 +660,10 @@ void CalorvaneEditor::endValueEntry(int32_t entryTag, const char* text) {
     const double typed = std::strtod(text, nullptr);
     const double fine =
         model::fineTuneScaleOf(model::quantizedFineTune(calorvane->getParameter(Param::FineTune)));
-    const auto normalized = model::normalizedFromDisplay(entryTag, std::isfinite(typed) ? typed : 0.0, fine);
+    const auto normalized =
+        model::normalizedFromDisplay(entryTag, std::isfinite(typed) ? typed : 0.0, fine);
     if (!normalized) return;
     calorvane->setParameterAutomated(entryTag, *normalized);
-    if (frame != nullptr) frame->invalidate(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx));
+    if (frame != nullptr)
+        frame->invalidate(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx));
 }

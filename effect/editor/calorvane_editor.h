@@ -83,7 +83,7 @@ private:
     VSTGUI::CViewContainer* rearPanel = nullptr;
     VSTGUI::CViewContainer* shownPanel = nullptr;
     VSTGUI::CViewContainer* hiddenPanel = nullptr;
-    std::array<VSTGUI::CControl*, 70> controls{};           // by tag
+    std::array<VSTGUI::CControl*, 70> controls{};            // by tag
     std::array<VSTGUI::CParamDisplay*, 58> valueDisplays{};  // rear displays, by parameter
     VSTGUI::CParamDisplay* latencyMsDisplay = nullptr;
     VSTGUI::CParamDisplay* latencySamplesDisplay = nullptr;

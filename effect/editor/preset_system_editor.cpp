@@ -72,8 +72,8 @@ bool CPresetSystemEditor::open(void* parent) {
 
     auto* background = new CBitmap(bitmap::FrontBackground);
     const char* selectedName = presetSystem->preset(presetSystem->getPresetIndex())->name();
-    presetNameField = new CTextEdit(place(tag::PresetName), this, tag::PresetName, selectedName,
-                                    background, 0);
+    presetNameField =
+        new CTextEdit(place(tag::PresetName), this, tag::PresetName, selectedName, background, 0);
     const CRect nameArea = place(tag::PresetName);
     presetNameField->setBackOffset(CPoint(nameArea.left, nameArea.top));
     presetNameField->setFont(kNormalFontSmall);
@@ -84,7 +84,8 @@ bool CPresetSystemEditor::open(void* parent) {
     frame->addView(presetNameField);
     background->forget();
 
-    presetMenu = new COptionMenu(place(tag::PresetMenu), this, tag::PresetMenu, nullptr, nullptr, 0);
+    presetMenu =
+        new COptionMenu(place(tag::PresetMenu), this, tag::PresetMenu, nullptr, nullptr, 0);
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         presetMenu->addEntry(presetSystem->preset(slot)->name());
         if (slot == 0) presetMenu->addEntry("-");
@@ -288,13 +289,15 @@ void CPresetSystemEditor::startFileDialog(FileOperation operation) {
 void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::string& chosen) {
     if (presetSystem == nullptr) return;
     static constexpr const char* kExtensions[] = {"kyb", "kyb", "kyt", "kyt"};
-    const bool save = operation == FileOperation::SaveBank || operation == FileOperation::SavePreset;
+    const bool save =
+        operation == FileOperation::SaveBank || operation == FileOperation::SavePreset;
     const std::string path =
         save ? platform::withDefaultExtension(chosen, kExtensions[static_cast<int>(operation)])
              : chosen;
     const std::size_t slash = path.find_last_of('/');
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const bool bank = operation == FileOperation::LoadBank || operation == FileOperation::SaveBank;
     (bank ? bankFileName : presetFileName) = fileName;
     presetFolder = folder;
@@ -308,7 +311,8 @@ void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::s
             presetSystem->loadBank(path);
             refreshPresetMenu();
             if (presetNameField != nullptr)
-                presetNameField->setText(presetSystem->preset(presetSystem->getPresetIndex())->name());
+                presetNameField->setText(
+                    presetSystem->preset(presetSystem->getPresetIndex())->name());
             break;
         case FileOperation::SaveBank:
             presetSystem->saveBank(path);

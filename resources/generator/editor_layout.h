@@ -5,17 +5,17 @@
 
 namespace calorvane::art {
 
-using layout::PixelRect;
-using layout::kEditorWidthPx;
 using layout::kEditorHeightPx;
+using layout::kEditorWidthPx;
 using layout::kRearBitmapHeightPx;
+using layout::PixelRect;
 inline constexpr int kFrontPanelHeightPx = layout::kFrontPanel.bottom;
 // The face below the meter bridge starts here.
 inline constexpr int kBridgeBottomPx = 146;
 
 namespace front {
-using layout::Kind;
 using layout::frontRect;
+using layout::Kind;
 inline constexpr PixelRect kLatencyMs = frontRect(0, Kind::LatencyMs);
 inline constexpr PixelRect kLatencySamples = frontRect(0, Kind::LatencySamples);
 inline constexpr PixelRect kProcess = frontRect(Param::Process, Kind::Toggle);

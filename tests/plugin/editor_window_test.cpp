@@ -98,7 +98,8 @@ TEST_F(EditorWindowTest, OpensInTheHostWindowAndTakesClicksDragsAndTypedValues) 
     const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground);
     ASSERT_NE(front, nullptr);
     const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
-    EXPECT_TRUE(idleUntil([&] { return driver->pixel(child, 8, 150) == background.pixel(8, 150); }));
+    EXPECT_TRUE(
+        idleUntil([&] { return driver->pixel(child, 8, 150) == background.pixel(8, 150); }));
 
     // A click on Link.
     plugin->clearCallbacks();

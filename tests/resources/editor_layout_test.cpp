@@ -77,7 +77,8 @@ TEST(EditorLayout, GridKnobAndReadoutMatchTheirBitmaps) {
     EXPECT_EQ(grid->width, 11 * drive.rect.width());
     EXPECT_EQ(grid->height, 10 * drive.rect.height());
 
-    const auto& readout = layout::find(layout::kFrontPanelMain, layout::tag::Readout, Kind::Readout);
+    const auto& readout =
+        layout::find(layout::kFrontPanelMain, layout::tag::Readout, Kind::Readout);
     const EmbeddedBitmap* glyphs = findEmbeddedBitmap(readout.bitmap);
     ASSERT_NE(glyphs, nullptr);
     EXPECT_EQ(readout.rect.width(), 6 * glyphs->width);
@@ -87,8 +88,8 @@ TEST(EditorLayout, GridKnobAndReadoutMatchTheirBitmaps) {
 TEST(EditorLayout, ControlsLieOnTheirPanels) {
     expectInside(layout::kFrontPanelMain, layout::kFrontPanel);
     expectInside(layout::kRearPanelMain, layout::kRearPanel);
-    expectInside(layout::kPresetBar, {0, layout::kFrontPanel.bottom, layout::kEditorWidthPx,
-                                      layout::kEditorHeightPx});
+    expectInside(layout::kPresetBar,
+                 {0, layout::kFrontPanel.bottom, layout::kEditorWidthPx, layout::kEditorHeightPx});
 }
 
 TEST(EditorLayout, EveryKnobHasADefaultInRangeAndRearKnobsADisplay) {

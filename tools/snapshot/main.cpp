@@ -15,12 +15,9 @@
 #include <string>
 
 #include "effect/core/calorvane.h"
-#include "effect/editor/calorvane_editor.h"
-#include "platform/test_window.h"
-#include "platform/window_factory.h"
-
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
+#include "effect/editor/calorvane_editor.h"
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
 #include "effect/editor/label2.h"
@@ -33,6 +30,8 @@
 #include "effect/editor/ps_on_off_button.h"
 #include "effect/editor/ps_rocker_switch.h"
 #include "effect/editor/save_load_button.h"
+#include "platform/test_window.h"
+#include "platform/window_factory.h"
 #include "resources/editor_layout.h"
 #include "resources/embedded_bitmap_table.h"
 #include "widgets/bitmap.h"
@@ -50,7 +49,6 @@ namespace tag = calorvane::layout::tag;
 using calorvane::layout::Kind;
 
 namespace {
-
 
 bool writeFrame(CFrame& frame, const std::string& path) {
     const platform::Image picture = frame.drawToImage();
@@ -89,7 +87,8 @@ bool writeStrips(const std::string& folder, int& missing) {
 }
 
 bool writeControls(const std::string& folder) {
-    CMyFrame frame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx), std::unique_ptr<platform::PlatformWindow>(), nullptr);
+    CMyFrame frame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
+                   std::unique_ptr<platform::PlatformWindow>(), nullptr);
     auto* background = new CBitmap(bitmap::FrontBackground);
     frame.setBackground(background);
 
@@ -103,37 +102,42 @@ bool writeControls(const std::string& folder) {
     };
     auto* knobStrip = new CBitmap(bitmap::DynamicsKnob);
     add(new CAnimKnob2(rect(layout::frontRect(Param::Knee, Kind::StripKnob)), nullptr, Param::Knee,
-                                 layout::kKnobFrames, 50, knobStrip), 0.25f);
+                       layout::kKnobFrames, 50, knobStrip),
+        0.25f);
     auto* drive = new CBitmap(bitmap::DriveKnob);
     add(new CAnimKnob3(rect(kDrive), nullptr, Param::Drive, layout::kKnobFrames, kDrive.width(),
-                       kDrive.height(), drive), 0.7f);
+                       kDrive.height(), drive),
+        0.7f);
     auto* meterStandard = new CBitmap(bitmap::MeterStandardScale);
     auto* meterAlternate = new CBitmap(bitmap::MeterAlternateScale);
     add(new CMovieMeter(rect(layout::frontRect(Param::MeterScale, Kind::Meter, 0)), nullptr,
-                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard,
-                        meterAlternate, CPoint(), 0),
+                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard, meterAlternate,
+                        CPoint(), 0),
         1.0f);
     add(new CMovieMeter(rect(layout::frontRect(Param::MeterScale, Kind::Meter, 1)), nullptr,
-                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard,
-                        meterAlternate, CPoint(), 1),
+                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard, meterAlternate,
+                        CPoint(), 1),
         0.3f);
     auto* led = new CBitmap(bitmap::OverLed);
-    add(new CMovieLED(rect(layout::frontRect(tag::LedLeft, Kind::OverLed)), nullptr, tag::LedLeft, 6,
-                      21, led, CPoint()), 1.0f);
+    add(new CMovieLED(rect(layout::frontRect(tag::LedLeft, Kind::OverLed)), nullptr, tag::LedLeft,
+                      6, 21, led, CPoint()),
+        1.0f);
     auto* glyphs = new CBitmap(bitmap::ReadoutGlyphs);
     add(new CCounter(rect(kReadout), nullptr, tag::Readout, -3.25f, UnitDecibel, kReadout.left,
-                     kReadout.top, kReadout.width() / 6, kReadout.height(),
-                     glyphs),
+                     kReadout.top, kReadout.width() / 6, kReadout.height(), glyphs),
         -3.25f);
     auto* process = new CBitmap(bitmap::ProcessToggle);
     add(new CMyOnOffButton(rect(layout::frontRect(Param::Process, Kind::Toggle)), nullptr,
-                           Param::Process, process), 1.0f);
+                           Param::Process, process),
+        1.0f);
     auto* lever = new CBitmap(bitmap::StereoLever);
     add(new CMyLRUDButton(rect(layout::frontRect(tag::StereoMode, Kind::Lever)), nullptr,
-                          tag::StereoMode, lever), 0.33f);
+                          tag::StereoMode, lever),
+        0.33f);
     auto* meters = new CBitmap(bitmap::MetersSwitch);
     add(new CMyVerticalSwitch(rect(layout::frontRect(Param::Meters, Kind::SlideSwitch)), nullptr,
-                              Param::Meters, 3, 50, 3, meters), 0.5f);
+                              Param::Meters, 3, 50, 3, meters),
+        0.5f);
     auto* rearKnob = new CBitmap(bitmap::RearKnob);
     // Rear-panel controls, moved onto a free spot of the front background.
     add(new CAnimKnob(movedTo(layout::rearRect(Param::LowSat, Kind::RearKnob), 375, 320), nullptr,
@@ -160,23 +164,22 @@ bool writeControls(const std::string& folder) {
     name->setFont(kNormalFontSmall);
     name->setFontColor({76, 76, 72, 255});
     frame.addView(name);
-    auto* menu = new COptionMenu(rect(layout::presetBarRect(tag::PresetMenu)), nullptr, tag::PresetMenu,
-                                 nullptr, nullptr, 5120);
+    auto* menu = new COptionMenu(rect(layout::presetBarRect(tag::PresetMenu)), nullptr,
+                                 tag::PresetMenu, nullptr, nullptr, 5120);
     menu->addEntry("Current");
     frame.addView(menu);
     auto* rocker = new CBitmap(bitmap::PresetRocker);
-    auto* rockerSwitch =
-        new CPSRockerSwitch(rect(layout::presetBarRect(tag::PresetRocker)), nullptr,
-                            tag::PresetRocker, 14, rocker, CPoint(), 1);
+    auto* rockerSwitch = new CPSRockerSwitch(rect(layout::presetBarRect(tag::PresetRocker)),
+                                             nullptr, tag::PresetRocker, 14, rocker, CPoint(), 1);
     rockerSwitch->setHover(true, 338, 450);
     add(rockerSwitch, 0);
     auto* saveBank = new CBitmap(bitmap::SaveBankArrow);
-    add(new CSaveLoadButton(rect(layout::presetBarRect(tag::SaveBank)), nullptr, tag::SaveBank,
-                            14, saveBank, CPoint(), kSaveBank),
+    add(new CSaveLoadButton(rect(layout::presetBarRect(tag::SaveBank)), nullptr, tag::SaveBank, 14,
+                            saveBank, CPoint(), kSaveBank),
         1.0f);
     auto* recallA = new CBitmap(bitmap::RecallAArrow);
-    auto* memo = new CPSOnOffButton(rect(layout::presetBarRect(tag::RecallA)), nullptr, tag::RecallA,
-                                   recallA);
+    auto* memo = new CPSOnOffButton(rect(layout::presetBarRect(tag::RecallA)), nullptr,
+                                    tag::RecallA, recallA);
     memo->setHighlight(true);
     frame.addView(memo);
 
@@ -236,7 +239,8 @@ bool writeEditor(const std::string& folder) {
             meters.overL.store(1.0f);
             // Over the Drive knob, so the read-out shows its value.
             const auto drive = layout::frontRect(Param::Drive, Kind::GridKnob);
-            window->setPointer({static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), 0});
+            window->setPointer(
+                {static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), 0});
             for (int i = 0; i < 10; ++i) effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
             written = writeFrame(*editor->getFrame(), folder + "/editor-front.png");
             effect.setParameter(tag::FrontPanelSwitch, 1.0f);
@@ -265,8 +269,9 @@ int main(int argc, char** argv) {
     }
     int missing = 0;
     if (!writeStrips(folder, missing) || !writeControls(folder) || !writeEditor(folder)) return 1;
-    std::printf("calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
-                "editor-rear.png to %s\n",
-                resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
+    std::printf(
+        "calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
+        "editor-rear.png to %s\n",
+        resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
     return missing == 0 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "editor_fixture.h"
+#include "effect/core/formatters.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
@@ -13,8 +15,6 @@
 #include "effect/editor/movie_led.h"
 #include "effect/editor/movie_meter.h"
 #include "effect/editor/my_text_edit.h"
-#include "editor_fixture.h"
-#include "effect/core/formatters.h"
 #include "effect/model/parameter_table.h"
 #include "widgets/param_display.h"
 
@@ -28,26 +28,30 @@ namespace {
 constexpr layout::PixelRect kDrive = layout::frontRect(Param::Drive, Kind::GridKnob);
 constexpr layout::PixelRect kKnee = layout::frontRect(Param::Knee, Kind::StripKnob);
 constexpr layout::PixelRect kLever = layout::frontRect(tag::StereoMode, Kind::Lever);
-constexpr layout::PixelRect kFrontSwitch = layout::frontRect(tag::FrontPanelSwitch, Kind::PanelSwitch);
+constexpr layout::PixelRect kFrontSwitch =
+    layout::frontRect(tag::FrontPanelSwitch, Kind::PanelSwitch);
 constexpr layout::PixelRect kRearSwitch = layout::rearRect(tag::RearPanelSwitch, Kind::PanelSwitch);
 constexpr layout::PixelRect kReadout = layout::frontRect(tag::Readout, Kind::Readout);
 
 // True when the area of the picture at `place` shows the bitmap's part at (sourceX, sourceY).
-::testing::AssertionResult showsBitmapPart(const platform::Image& shown, const layout::PixelRect& place,
-                                           int bitmapId, int sourceX, int sourceY) {
+::testing::AssertionResult showsBitmapPart(const platform::Image& shown,
+                                           const layout::PixelRect& place, int bitmapId,
+                                           int sourceX, int sourceY) {
     const platform::Image bitmap = bitmapPicture(bitmapId);
     if (bitmap.empty()) return ::testing::AssertionFailure() << "bitmap " << bitmapId;
     int differing = 0;
     for (int y = 0; y < place.height(); y += 3)
         for (int x = 0; x < place.width(); x += 3)
-            if (!(shown.pixel(place.left + x, place.top + y) == bitmap.pixel(sourceX + x, sourceY + y)))
+            if (!(shown.pixel(place.left + x, place.top + y) ==
+                  bitmap.pixel(sourceX + x, sourceY + y)))
                 ++differing;
     if (differing == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " sampled pixels differ";
 }
 
-::testing::AssertionResult showsKnobFrame(const platform::Image& shown, const layout::PixelRect& place,
-                                          int bitmapId, float value) {
+::testing::AssertionResult showsKnobFrame(const platform::Image& shown,
+                                          const layout::PixelRect& place, int bitmapId,
+                                          float value) {
     return showsBitmapPart(shown, place, bitmapId, 0,
                            knobFrame(value, layout::kKnobFrames, place.height()) * place.height());
 }
@@ -90,15 +94,17 @@ TEST_F(EditorFixture, OpensWithEveryControlAtTheEffectsValue) {
     effect->setParameter(Param::VuIntegr, 0.75f);
     open();
 
-    for (int index : {Param::Process, Param::Mode, Param::Link, Param::Drive, Param::Knee,
-                      Param::Speed, Param::Release, Param::HighAdjust, Param::LowAdjust,
-                      Param::HighFreq, Param::LowFreq, Param::Mix, Param::Ceiling, Param::Output,
-                      Param::LowSat, Param::MidSat, Param::HighSat, Param::LowRel, Param::MidRel,
-                      Param::HighRel, Param::Meters, Param::MeterType, Param::FineTune, Param::FAT,
-                      Param::Long, Param::Auto, Param::Brickwall, Param::VuIntegr, Param::VuRefer,
-                      Param::PpmIntegr, Param::PpmReturn, Param::OverIndic, Param::KnobMode}) {
+    for (int index :
+         {Param::Process,   Param::Mode,      Param::Link,       Param::Drive,     Param::Knee,
+          Param::Speed,     Param::Release,   Param::HighAdjust, Param::LowAdjust, Param::HighFreq,
+          Param::LowFreq,   Param::Mix,       Param::Ceiling,    Param::Output,    Param::LowSat,
+          Param::MidSat,    Param::HighSat,   Param::LowRel,     Param::MidRel,    Param::HighRel,
+          Param::Meters,    Param::MeterType, Param::FineTune,   Param::FAT,       Param::Long,
+          Param::Auto,      Param::Brickwall, Param::VuIntegr,   Param::VuRefer,   Param::PpmIntegr,
+          Param::PpmReturn, Param::OverIndic, Param::KnobMode}) {
         ASSERT_NE(editor->getControl(index), nullptr) << index;
-        EXPECT_FLOAT_EQ(editor->getControl(index)->getValue(), effect->getParameter(index)) << index;
+        EXPECT_FLOAT_EQ(editor->getControl(index)->getValue(), effect->getParameter(index))
+            << index;
     }
     EXPECT_FLOAT_EQ(editor->getControl(tag::StereoMode)->getValue(),
                     effect->getParameter(Param::StereoMode));
@@ -116,7 +122,8 @@ TEST_F(EditorFixture, OpensWithEveryControlAtTheEffectsValue) {
     for (std::size_t i = 0; i < 6; ++i) {
         const layout::PixelRect glyph{kReadout.left + 9 * static_cast<int>(i), kReadout.top,
                                       kReadout.left + 9 * static_cast<int>(i) + 9, kReadout.bottom};
-        EXPECT_TRUE(showsBitmapPart(picture(), glyph, layout::bitmap::ReadoutGlyphs, 0, opening[i] * 17))
+        EXPECT_TRUE(
+            showsBitmapPart(picture(), glyph, layout::bitmap::ReadoutGlyphs, 0, opening[i] * 17))
             << "glyph " << i;
     }
 
@@ -163,9 +170,10 @@ TEST_F(EditorFixture, LeverAutomatesMonoStereoAndLeftRightNeverItself) {
     // is one complete pair of edits.
     ASSERT_EQ(hostCalls().size() % expected.size(), 0u);
     for (std::size_t at = 0; at < hostCalls().size(); at += expected.size())
-        EXPECT_EQ(std::vector<HostCall>(hostCalls().begin() + static_cast<long>(at),
-                                        hostCalls().begin() + static_cast<long>(at + expected.size())),
-                  expected);
+        EXPECT_EQ(
+            std::vector<HostCall>(hostCalls().begin() + static_cast<long>(at),
+                                  hostCalls().begin() + static_cast<long>(at + expected.size())),
+            expected);
     EXPECT_FLOAT_EQ(effect->getParameter(Param::MonoStereo), 0.0f);
     EXPECT_FLOAT_EQ(effect->getParameter(Param::LR), 0.5f);
 }
@@ -175,9 +183,10 @@ TEST_F(EditorFixture, SwitchesAndKnobsOfTheFrontAutomateTheHost) {
     const float before = effect->getParameter(Param::Link);
     clickCentre(layout::frontRect(Param::Link, Kind::Toggle));
     EXPECT_NE(effect->getParameter(Param::Link), before);
-    const std::vector<HostCall> expected = {{audioMasterBeginEdit, Param::Link, 0},
-                                            {audioMasterAutomate, Param::Link, effect->getParameter(Param::Link)},
-                                            {audioMasterEndEdit, Param::Link, 0}};
+    const std::vector<HostCall> expected = {
+        {audioMasterBeginEdit, Param::Link, 0},
+        {audioMasterAutomate, Param::Link, effect->getParameter(Param::Link)},
+        {audioMasterEndEdit, Param::Link, 0}};
     EXPECT_EQ(hostCalls(), expected);
 }
 
@@ -199,8 +208,8 @@ TEST_F(EditorFixture, PanelSwapAndRearPanelChangesAreNotAutomated) {
     idle();
     EXPECT_NE(effect->getParameter(Param::VuIntegr), vuBefore);
     EXPECT_FLOAT_EQ(effect->getParameter(Param::KnobMode), 1.0f);
-    EXPECT_TRUE(hostCalls().empty()) << hostCalls().size() << " host calls, first index "
-                                     << hostCalls().front().index;
+    EXPECT_TRUE(hostCalls().empty())
+        << hostCalls().size() << " host calls, first index " << hostCalls().front().index;
     EXPECT_FLOAT_EQ(editor->getValueDisplay(Param::VuIntegr)->getValue(),
                     effect->getParameterValue(Param::VuIntegr));
 
@@ -250,7 +259,8 @@ TEST_F(EditorFixture, MeterClickTogglesTheScaleOfBothWithoutAutomation) {
     idle();
     EXPECT_NE(editor->getMeter(0)->getScaleMode(), before);
     EXPECT_EQ(editor->getMeter(1)->getScaleMode(), editor->getMeter(0)->getScaleMode());
-    EXPECT_EQ(model::switchOf(effect->getParameter(Param::MeterScale)), editor->getMeter(0)->getScaleMode());
+    EXPECT_EQ(model::switchOf(effect->getParameter(Param::MeterScale)),
+              editor->getMeter(0)->getScaleMode());
     EXPECT_TRUE(hostCalls().empty());
 }
 
@@ -319,12 +329,12 @@ struct EntryCase {
 TEST_F(EditorFixture, ValueEntryMapsTypedNumbersThroughTheParameterTable) {
     open();
     const EntryCase cases[] = {
-        {Param::Drive, "12", 1.0f, 0.75f},       {Param::Drive, "-24", 1.0f, 0.0f},
-        {Param::Drive, "6", 2.0f / 3, 0.75f},    {Param::Drive, "99", 1.0f, 1.0f},
-        {Param::Knee, "25", 1.0f, 0.25f},        {Param::Mix, "100", 1.0f, 1.0f},
-        {Param::Release, "1", 1.0f, 0.5f},       {Param::HighFreq, "4000", 1.0f, 0.5f},
-        {Param::LowFreq, "100", 1.0f, 0.5f},     {Param::LowFreq, "0", 1.0f, 0.0f},
-        {Param::HighAdjust, "6", 1.0f, 0.75f},   {Param::Ceiling, "-12", 1.0f, 0.0f},
+        {Param::Drive, "12", 1.0f, 0.75f},     {Param::Drive, "-24", 1.0f, 0.0f},
+        {Param::Drive, "6", 2.0f / 3, 0.75f},  {Param::Drive, "99", 1.0f, 1.0f},
+        {Param::Knee, "25", 1.0f, 0.25f},      {Param::Mix, "100", 1.0f, 1.0f},
+        {Param::Release, "1", 1.0f, 0.5f},     {Param::HighFreq, "4000", 1.0f, 0.5f},
+        {Param::LowFreq, "100", 1.0f, 0.5f},   {Param::LowFreq, "0", 1.0f, 0.0f},
+        {Param::HighAdjust, "6", 1.0f, 0.75f}, {Param::Ceiling, "-12", 1.0f, 0.0f},
         {Param::Output, "abc", 1.0f, 0.5f},
     };
     for (const EntryCase& c : cases) {
@@ -400,7 +410,8 @@ TEST_F(EditorFixture, SetParameterFromAnotherThreadWhileIdleRuns) {
     while (!done) idle();
     automation.join();
     idle();
-    EXPECT_FLOAT_EQ(editor->getControl(Param::Drive)->getValue(), effect->getParameter(Param::Drive));
+    EXPECT_FLOAT_EQ(editor->getControl(Param::Drive)->getValue(),
+                    effect->getParameter(Param::Drive));
     EXPECT_FLOAT_EQ(editor->getControl(Param::Knee)->getValue(), effect->getParameter(Param::Knee));
     EXPECT_TRUE(showsDriveAt(picture(), effect->getParameter(Param::Drive)));
 }

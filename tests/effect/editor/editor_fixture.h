@@ -51,13 +51,13 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         hostCalls().clear();
-        platform::setWindowMaker(
-            [this](std::uintptr_t parent, int w, int h) -> std::unique_ptr<platform::PlatformWindow> {
-                if (parent == 0) return nullptr;
-                auto made = std::make_unique<platform::TestWindow>(w, h);
-                window = made.get();
-                return made;
-            });
+        platform::setWindowMaker([this](std::uintptr_t parent, int w,
+                                        int h) -> std::unique_ptr<platform::PlatformWindow> {
+            if (parent == 0) return nullptr;
+            auto made = std::make_unique<platform::TestWindow>(w, h);
+            window = made.get();
+            return made;
+        });
         effect = std::make_unique<Calorvane>(recordingHost);
         editor = static_cast<CalorvaneEditor*>(effect->getEditor());
         VSTGUI::CFrame::setKnobMode(VSTGUI::kCircularMode);
@@ -72,7 +72,8 @@ protected:
         return effect->dispatcher(opcode, index, value, ptr, opt);
     }
     void open() {
-        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{0x2a00001})), 1);
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{0x2a00001})),
+                  1);
         ASSERT_NE(editor->getFrame(), nullptr);
         idle();
         hostCalls().clear();

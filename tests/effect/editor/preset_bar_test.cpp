@@ -138,7 +138,8 @@ TEST_F(PresetBarFixture, RockerStaysAtEitherEndAndAppliesTheSlotAgain) {
     effect->setParameter(Param::Drive, 0.9f);  // changes slot 0, not the factory slot
     clickBar(tag::PresetRocker, -8);
     EXPECT_EQ(effect->getPresetIndex(), 0);
-    EXPECT_FLOAT_EQ(effect->getParameter(Param::Drive), effect->preset(0)->getParameter(Param::Drive));
+    EXPECT_FLOAT_EQ(effect->getParameter(Param::Drive),
+                    effect->preset(0)->getParameter(Param::Drive));
 
     for (int i = 0; i < 35; ++i) clickBar(tag::PresetRocker, 8);
     EXPECT_EQ(effect->getPresetIndex(), 30);
@@ -316,10 +317,14 @@ TEST(FileDialogs, ZenityArgumentsAndDefaultExtension) {
     request.selectedFilter = 1;
     request.folder = "/home/me/banks/";
     request.fileName = "old.kyb";
-    const std::vector<std::string> expected = {
-        "zenity", "--file-selection", "--title=Save bank as...", "--filename=/home/me/banks/old.kyb",
-        "--save", "--confirm-overwrite", "--file-filter=KYT Banks | *.kyb",
-        "--file-filter=All Files | *"};
+    const std::vector<std::string> expected = {"zenity",
+                                               "--file-selection",
+                                               "--title=Save bank as...",
+                                               "--filename=/home/me/banks/old.kyb",
+                                               "--save",
+                                               "--confirm-overwrite",
+                                               "--file-filter=KYT Banks | *.kyb",
+                                               "--file-filter=All Files | *"};
     EXPECT_EQ(platform::zenityFileArguments(request), expected);
 
     EXPECT_EQ(platform::withDefaultExtension("/a/b/warm", "kyt"), "/a/b/warm.kyt");
@@ -362,7 +367,8 @@ TEST_F(PresetBarFixture, MessageBoxesRunWhileTheEditorIdles) {
     {
         std::ofstream script(bin / "zenity");
         script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << shown.string() << "\"\n"
-               << "i=0; while [ ! -e \"" << gate.string() << "\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+               << "i=0; while [ ! -e \"" << gate.string()
+               << "\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
                << "exit 1\n";
     }
     fs::permissions(bin / "zenity", fs::perms::owner_all);

@@ -142,6 +142,13 @@ bool CalorvaneEditor::open(void* parent) {
                          parent, this);
     frame->setBackground(background);
     background->forget();
+    // A parent id the X server does not know gives no window: tell the host so.
+    if (!frame->isOpen()) {
+        frame->forget();
+        frame = nullptr;
+        AEffGUIEditor::close();
+        return false;
+    }
 
     auto* frontBackground = new CBitmap(layout::bitmap::FrontBackground);
     frontPanel = new CViewContainer(rectOf(layout::kFrontPanel), frame, frontBackground);

@@ -174,6 +174,15 @@ TEST_F(EditorWindowTest, OpenAndCloseAHundredTimesLeavesNothingBehind) {
     EXPECT_LT(residentKilobytes() - resident, 8 * 1024);
 }
 
+TEST_F(EditorWindowTest, AnUnknownParentWindowIsRefused) {
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host + 0x100000)), 0);
+    plugin->dispatch(effEditIdle);
+    plugin->dispatch(effEditClose);
+    ASSERT_TRUE(openEditor()) << "the right window still works";
+    EXPECT_NE(editorWindow(), 0u);
+    plugin->dispatch(effEditClose);
+}
+
 TEST_F(EditorWindowTest, HostWindowDestroyedBeforeCloseDoesNotCrash) {
     ASSERT_TRUE(openEditor());
     plugin->dispatch(effEditIdle);

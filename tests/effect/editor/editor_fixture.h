@@ -15,6 +15,7 @@
 #include "platform/window_factory.h"
 #include "resources/bitmap_resources.h"
 #include "resources/editor_layout.h"
+#include "tests/support/temp_settings.h"
 #include "widgets/frame.h"
 
 namespace editor_test {
@@ -102,6 +103,8 @@ protected:
     // What the window shows: the frame's picture as the idle redraws left it.
     const platform::Image& picture() { return editor->getFrame()->getPicture(); }
 
+    // The global meter settings a test changes stay out of the next one's effect.
+    TempSettings settings;
     std::unique_ptr<Calorvane> effect;
     CalorvaneEditor* editor = nullptr;
     platform::TestWindow* window = nullptr;

@@ -38,8 +38,10 @@ public:
     void sleep(int) override {}
     int doubleClickTime() const override { return 400; }
     void setCursor(platform::CursorKind) override {}
-    void present(const platform::Image& picture, const platform::Rect&) override {
+    void present(const platform::Image& picture, const platform::Rect& area) override {
         benchmark::DoNotOptimize(&picture);
+        ++presents;
+        presentedPixels += static_cast<long>(area.width()) * area.height();
     }
     void pumpEvents(platform::WindowEvents&, bool) override {}
     void setKeyboardFocus(bool) override {}
@@ -47,6 +49,9 @@ public:
         return -1;
     }
     platform::PointerPosition screenOrigin() override { return {0, 0}; }
+
+    int presents = 0;
+    long presentedPixels = 0;
 
 private:
     std::uint32_t ticks = 0;
@@ -83,8 +88,11 @@ void EditorIdle(benchmark::State& state) {
         return;
     }
     setenv("CALORVANE_SETTINGS_DIR", folder, 1);
-    platform::setWindowMaker([](std::uintptr_t, int, int) {
-        return std::unique_ptr<platform::PlatformWindow>(std::make_unique<DiscardingWindow>());
+    DiscardingWindow* window = nullptr;
+    platform::setWindowMaker([&window](std::uintptr_t, int, int) {
+        auto made = std::make_unique<DiscardingWindow>();
+        window = made.get();
+        return std::unique_ptr<platform::PlatformWindow>(std::move(made));
     });
     {
         Calorvane effect(quietHost);
@@ -99,6 +107,8 @@ void EditorIdle(benchmark::State& state) {
         float* outputs[] = {outLeft.data(), outRight.data()};
         long position = 0;
         double total = 0;
+        const int presentsBefore = window->presents;
+        const long pixelsBefore = window->presentedPixels;
         auto* editor = static_cast<CalorvaneEditor*>(effect.getEditor());
         int needleMoves = 0;
         int previousFrame = editor->getMeter(0)->currentFrame();
@@ -121,6 +131,10 @@ void EditorIdle(benchmark::State& state) {
         state.counters["ms_per_s"] = perIdle * 1e3 * (1000.0 / kIdleIntervalMs);
         // Idle calls in which the left needle moved to another frame.
         state.counters["needle_moves"] = needleMoves;
+        // Copies to the window and the pixels they carried, per idle call.
+        state.counters["presents"] = window->presents - presentsBefore;
+        state.counters["px_per_idle"] = static_cast<double>(window->presentedPixels - pixelsBefore) /
+                                        static_cast<double>(state.iterations());
         effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
     }
     platform::setWindowMaker({});

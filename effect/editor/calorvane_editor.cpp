@@ -420,7 +420,6 @@ bool CalorvaneEditor::applyPendingChanges() {
 
 void CalorvaneEditor::applyParameter(int index) {
     if (frame == nullptr) return;
-    CControl* control = getControl(index);
     const auto setControl = [&](int controlTag) {
         if (CControl* target = getControl(controlTag))
             target->setValue(calorvane->getParameter(controlTag));
@@ -494,7 +493,6 @@ void CalorvaneEditor::applyParameter(int index) {
             resetLeds();
             break;
         default:
-            (void)control;
             break;
     }
 }

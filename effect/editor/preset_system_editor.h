@@ -56,7 +56,6 @@ public:
 protected:
     enum class FileOperation { LoadBank, SaveBank, LoadPreset, SavePreset };
 
-    CPresetSystemEffect* presetEffect() const { return presetSystem; }
     // Every menu entry from the slot names, and the check mark at the selected slot.
     void refreshPresetMenu();
 

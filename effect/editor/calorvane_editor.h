@@ -102,4 +102,6 @@ private:
     std::atomic<bool> pendingLatency{false};
     std::atomic<bool> pendingMeterReset{false};
     std::atomic<bool> windowOpen{false};
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
+                  "the audio thread must never wait on the editor");
 };

@@ -208,6 +208,7 @@ TEST_F(EditorFixture, PanelSwapAndRearPanelChangesAreNotAutomated) {
     idle();
     EXPECT_NE(effect->getParameter(Param::VuIntegr), vuBefore);
     EXPECT_FLOAT_EQ(effect->getParameter(Param::KnobMode), 1.0f);
+    EXPECT_EQ(VSTGUI::CFrame::editorKnobMode(), VSTGUI::kLinearMode) << "knobs now drag linearly";
     EXPECT_TRUE(hostCalls().empty())
         << hostCalls().size() << " host calls, first index " << hostCalls().front().index;
     EXPECT_FLOAT_EQ(editor->getValueDisplay(Param::VuIntegr)->getValue(),

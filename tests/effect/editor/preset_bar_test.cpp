@@ -124,6 +124,10 @@ TEST_F(PresetBarFixture, FreshInstanceListsTheFactorySlotsWithTheCheckAtCurrent)
     EXPECT_EQ(effect->getPresetIndex(), 2);
     EXPECT_EQ(nameField()->text(), "Mastering First Aid");
     EXPECT_EQ(entry(0), "Mastering First Aid");
+    idle();
+    for (int index : {Param::Drive, Param::Knee, Param::Release, Param::Output, Param::Mode})
+        EXPECT_FLOAT_EQ(editor->getControl(index)->getValue(), effect->getParameter(index))
+            << "the controls follow the preset, " << index;
     clickBar(tag::PresetRocker, 8);
     EXPECT_EQ(effect->getPresetIndex(), 3);
     EXPECT_EQ(menu()->getCurrent(nullptr, false), 3);

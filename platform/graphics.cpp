@@ -118,6 +118,15 @@ Rgba Image::pixel(int x, int y) const {
     return {channel(16), channel(8), channel(0), alpha};
 }
 
+Image Image::shared() const {
+    Image other;
+    if (surface == nullptr) return other;
+    other.surface.reset(cairo_surface_reference(surface.get()));
+    other.widthPx = widthPx;
+    other.heightPx = heightPx;
+    return other;
+}
+
 Image Image::keyed(Rgba key) const {
     Image copy(widthPx, heightPx);
     if (copy.empty()) return copy;

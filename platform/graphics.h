@@ -54,6 +54,8 @@ public:
     Rgba pixel(int x, int y) const;
     // A copy in which every pixel of colour `key` (alpha ignored) is transparent.
     Image keyed(Rgba key) const;
+    // Another handle on the same pixels, for pictures that are only ever read.
+    Image shared() const;
     bool writePng(const std::string& path) const;
 
     _cairo_surface* handle() const { return surface.get(); }

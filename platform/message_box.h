@@ -14,6 +14,12 @@ public:
 };
 
 void showErrorMessage(const std::string& caption, const std::string& text);
+// Whether the dialog waits for the user (the default) or returns at once, the dialog running
+// on as a child process until pollMessageBoxes reaps it. An editor switches waiting off around
+// its file operations, so that the host keeps running while a message is up.
+void setMessageBoxesWait(bool wait);
+// Reaps message boxes that have closed; one that could not be shown goes to standard error.
+void pollMessageBoxes();
 // Replaces where messages go (null restores the dialog); returns the previous sink.
 MessageSink* setMessageSink(MessageSink* sink);
 

@@ -279,7 +279,10 @@ void X11Window::pumpEvents(WindowEvents& sink, bool exposeOnly) {
                 sink.windowKeyUp(translateKey(event.xkey));
                 break;
             case FocusOut:
-                if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior)
+                // NotifyPointer: the focus was the pointer's (no window manager, focus on the
+                // root) and became ours explicitly; the window did not lose the keyboard.
+                if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
+                    event.xfocus.detail != NotifyPointer)
                     sink.windowFocusLost();
                 break;
             case DestroyNotify:

@@ -1,5 +1,8 @@
 #include "widgets/bitmap.h"
 
+#include <map>
+#include <mutex>
+
 #include "widgets/draw_context.h"
 
 #include "resources/bitmap_resources.h"
@@ -7,9 +10,20 @@
 namespace VSTGUI {
 
 namespace {
+// Decoding the editor's bitmaps is most of the cost of opening it, so each is decoded once per
+// process and shared: resource pictures are only ever read. Every editor of the process (on
+// whichever user-interface thread the host gives it) uses the one cache.
 platform::Image loadResource(int32_t id) {
-    if (const EmbeddedBitmap* embedded = findEmbeddedBitmap(id))
-        return platform::Image::fromPng(embedded->png, embedded->pngSize);
+    static std::mutex guard;
+    static std::map<int32_t, platform::Image> decoded;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = decoded.find(id);
+    if (found != decoded.end()) return found->second.shared();
+    if (const EmbeddedBitmap* embedded = findEmbeddedBitmap(id)) {
+        platform::Image image = platform::Image::fromPng(embedded->png, embedded->pngSize);
+        if (!image.empty()) decoded.emplace(id, image.shared());
+        return image;
+    }
     return {};
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "effect/core/formatters.h"
 #include "effect/core/global_settings.h"
+#include "effect/editor/calorvane_editor.h"
 
 namespace {
 
@@ -44,12 +45,19 @@ Calorvane::Calorvane(audioMasterCallback audioMaster, const model::EffectVariant
     updateDynamics();
     clearBuffers();
 
+    // The editor links itself to the effect; setting it announces it to the host.
+    setEditor(new CalorvaneEditor(this));
+
     suspend();
     resume();
     suspend();
 }
 
-Calorvane::~Calorvane() { writeGlobalSettings(); }
+Calorvane::~Calorvane() {
+    writeGlobalSettings();
+    // The editor goes while the effect it reads is still whole.
+    setEditor(nullptr);
+}
 
 void Calorvane::applyGlobalSetting(int index) { setParameter(index, readGlobalSetting(index)); }
 

@@ -10,6 +10,7 @@ using namespace VSTGUI;
 CMyFrame::~CMyFrame() { pendingEntry = nullptr; }
 
 void CMyFrame::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    if (ignoringPresses) return;
     if (pendingEntry != nullptr) {
         CMyTextEdit* entry = pendingEntry;
         pendingEntry = nullptr;

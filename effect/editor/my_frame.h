@@ -18,7 +18,11 @@ public:
     // The value entry that a click must commit, or null.
     void setPendingEntry(CMyTextEdit* entry) { pendingEntry = entry; }
     CMyTextEdit* getPendingEntry() const { return pendingEntry; }
+    // While a file dialog is up, presses on the editor do nothing.
+    void setIgnoringPresses(bool ignoring) { ignoringPresses = ignoring; }
+    bool isIgnoringPresses() const { return ignoringPresses; }
 
 private:
     CMyTextEdit* pendingEntry = nullptr;
+    bool ignoringPresses = false;
 };

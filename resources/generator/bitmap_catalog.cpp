@@ -17,6 +17,8 @@ namespace calorvane::art {
 
 namespace {
 
+namespace bitmap = layout::bitmap;
+
 constexpr int kKnobFrames = 101;
 constexpr int kRearKnobFrames = 51;
 constexpr int kDriveRowsPerColumn = 10;
@@ -168,63 +170,60 @@ std::vector<RenderedBitmap> renderAllBitmaps() {
     pasteFrontDefaults(classicFront.get(), classicProcess.get(), false);
     {
         ContextPtr cr = makeContext(rear.get());
-        constexpr std::pair<const rear::KnobPlace*, double> kRearDefaults[] = {
-            {&rear::kLowSat, 0.5},    {&rear::kMidSat, 0.5},          {&rear::kHighSat, 0.5},
-            {&rear::kLowRel, 0.5},    {&rear::kMidRel, 0.5},          {&rear::kHighRel, 0.5},
-            {&rear::kVuIntegr, 0.5},  {&rear::kVuRefer, 0.4},         {&rear::kPpmIntegr, 0.5},
-            {&rear::kPpmReturn, 0.5}, {&rear::kOverIndic, 2.0 / 9.0}, {&rear::kFineTune, 1.0},
-        };
-        for (const auto& [place, value] : kRearDefaults) {
-            pasteFrame(cr.get(), rearKnob.get(), frameFor(value, kRearKnobFrames), place->knob);
+        for (const layout::ControlPlace& row : layout::kRearPanelMain) {
+            if (row.kind != layout::Kind::RearKnob && row.kind != layout::Kind::StripKnob)
+                continue;
+            pasteFrame(cr.get(), rearKnob.get(), frameFor(row.defaultValue, kRearKnobFrames),
+                       row.rect);
         }
         pasteFrame(cr.get(), knobMode.get(), 0, rear::kKnobMode);
     }
 
-    add(19000, std::move(front));
-    add(19002, std::move(rear));
-    add(19003, std::move(meterStandard));
-    add(19004, std::move(meterAlternate));
-    add(19005, std::move(meters));
-    add(19006, std::move(meterType));
-    add(19008, std::move(dynamicsKnob));
-    add(19009, std::move(driveKnob));
-    add(19010, std::move(highFreqKnob));
-    add(19012, std::move(lowFreqKnob));
-    add(19013, std::move(levelKnob));
-    add(19014, std::move(process));
-    add(19015, std::move(mode));
-    add(19016, std::move(lever));
-    add(19017, std::move(link));
-    add(19018, renderNamePlate("Calorvane2", 130, 58));
-    add(19019, renderNamePlate("Calorvane", 130, 58));
-    add(19020, renderMakerBadge(88, 22));
-    add(19021, std::move(glyphs));
-    add(19024, std::move(releaseKnob));
-    add(19026, std::move(led));
-    add(19032, std::move(rearKnob));
-    add(19033, std::move(knobMode));
-    add(19034, std::move(fat));
-    add(19035, std::move(longButton));
-    add(19036, std::move(autoButton));
-    add(19037, std::move(brickwall));
-    add(19100, std::move(classicFront));
-    add(19114, std::move(classicProcess));
-    add(19991, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
+    add(bitmap::FrontBackground, std::move(front));
+    add(bitmap::RearBackground, std::move(rear));
+    add(bitmap::MeterStandardScale, std::move(meterStandard));
+    add(bitmap::MeterAlternateScale, std::move(meterAlternate));
+    add(bitmap::MetersSwitch, std::move(meters));
+    add(bitmap::MeterTypeSwitch, std::move(meterType));
+    add(bitmap::DynamicsKnob, std::move(dynamicsKnob));
+    add(bitmap::DriveKnob, std::move(driveKnob));
+    add(bitmap::HighFreqKnob, std::move(highFreqKnob));
+    add(bitmap::LowFreqKnob, std::move(lowFreqKnob));
+    add(bitmap::LevelKnob, std::move(levelKnob));
+    add(bitmap::ProcessToggle, std::move(process));
+    add(bitmap::ModeToggle, std::move(mode));
+    add(bitmap::StereoLever, std::move(lever));
+    add(bitmap::LinkToggle, std::move(link));
+    add(bitmap::NamePlateMain, renderNamePlate("Calorvane2", 130, 58));
+    add(bitmap::NamePlateClassic, renderNamePlate("Calorvane", 130, 58));
+    add(bitmap::MakerBadge, renderMakerBadge(88, 22));
+    add(bitmap::ReadoutGlyphs, std::move(glyphs));
+    add(bitmap::ReleaseKnob, std::move(releaseKnob));
+    add(bitmap::OverLed, std::move(led));
+    add(bitmap::RearKnob, std::move(rearKnob));
+    add(bitmap::KnobModeSwitch, std::move(knobMode));
+    add(bitmap::FatToggle, std::move(fat));
+    add(bitmap::LongButton, std::move(longButton));
+    add(bitmap::AutoButton, std::move(autoButton));
+    add(bitmap::BrickwallButton, std::move(brickwall));
+    add(bitmap::ClassicFrontBackground, std::move(classicFront));
+    add(bitmap::ClassicProcessToggle, std::move(classicProcess));
+    add(bitmap::RecallAArrow, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19992, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
+    add(bitmap::RecallBArrow, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19993, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
+    add(bitmap::LoadBankArrow, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19994, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
+    add(bitmap::SaveBankArrow, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19995, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
+    add(bitmap::StoreAArrow, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19996, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
+    add(bitmap::StoreBArrow, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19997, std::move(rocker));
-    add(19998, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
+    add(bitmap::PresetRocker, std::move(rocker));
+    add(bitmap::LoadPresetArrow, renderArrowStrip(palette::kArrowGreen, ArrowPointing::Up, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
-    add(19999, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
+    add(bitmap::SavePresetArrow, renderArrowStrip(palette::kArrowRed, ArrowPointing::Down, kPresetButtonWidthPx,
                                 kPresetFrameHeightPx, kPresetArrowFrames));
     return bitmaps;
 }

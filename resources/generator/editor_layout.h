@@ -1,93 +1,95 @@
-// Where the editor places its controls (left, top, right, bottom in editor pixels). The art
-// prints labels around these rectangles and bakes the panel under them into each strip.
+// The places the art is drawn around, by name, all read from the editor layout table.
 #pragma once
+
+#include "resources/editor_layout.h"
 
 namespace calorvane::art {
 
-struct PixelRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-    constexpr double centreX() const { return (left + right) * 0.5; }
-    constexpr double centreY() const { return (top + bottom) * 0.5; }
-};
-
-inline constexpr int kEditorWidthPx = 450;
-inline constexpr int kEditorHeightPx = 460;
-inline constexpr int kFrontPanelHeightPx = 444;
-inline constexpr int kRearBitmapHeightPx = 445;
+using layout::kEditorHeightPx;
+using layout::kEditorWidthPx;
+using layout::kRearBitmapHeightPx;
+using layout::PixelRect;
+inline constexpr int kFrontPanelHeightPx = layout::kFrontPanel.bottom;
 // The face below the meter bridge starts here.
 inline constexpr int kBridgeBottomPx = 146;
 
 namespace front {
-inline constexpr PixelRect kLatencyMs{120, 428, 165, 438};
-inline constexpr PixelRect kLatencySamples{167, 428, 212, 438};
-inline constexpr PixelRect kProcess{42, 398, 78, 438};
-inline constexpr PixelRect kLong{107, 356, 132, 381};
-inline constexpr PixelRect kAuto{107, 317, 132, 342};
-inline constexpr PixelRect kBrickwall{219, 337, 244, 362};
-inline constexpr PixelRect kFat{248, 398, 286, 438};
-inline constexpr PixelRect kMode{290, 398, 326, 438};
-inline constexpr PixelRect kStereoLever{326, 388, 377, 436};
-inline constexpr PixelRect kLink{371, 398, 409, 438};
-inline constexpr PixelRect kMeterType{206, 88, 246, 138};
-inline constexpr PixelRect kMeters{206, 28, 246, 78};
-inline constexpr PixelRect kKnee{46, 167, 106, 217};
-inline constexpr PixelRect kSpeed{46, 245, 106, 295};
-inline constexpr PixelRect kDrive{122, 162, 235, 255};
-inline constexpr PixelRect kHighFreq{345, 242, 405, 298};
-inline constexpr PixelRect kHighAdjust{345, 167, 405, 217};
-inline constexpr PixelRect kLowFreq{254, 242, 314, 298};
-inline constexpr PixelRect kLowAdjust{254, 167, 314, 217};
-inline constexpr PixelRect kOutput{345, 324, 405, 374};
-inline constexpr PixelRect kMix{253, 323, 313, 373};
-inline constexpr PixelRect kCeiling{150, 324, 210, 374};
-inline constexpr PixelRect kRelease{46, 320, 106, 376};
-inline constexpr PixelRect kMeterLeft{54, 40, 190, 110};
-inline constexpr PixelRect kMeterRight{261, 40, 397, 110};
-inline constexpr PixelRect kReadout{152, 281, 206, 298};
-inline constexpr PixelRect kLedLeft{160, 109, 181, 130};
-inline constexpr PixelRect kLedRight{367, 109, 388, 130};
-inline constexpr PixelRect kRearSwitchArea{78, 404, 247, 422};
+using layout::frontRect;
+using layout::Kind;
+inline constexpr PixelRect kLatencyMs = frontRect(0, Kind::LatencyMs);
+inline constexpr PixelRect kLatencySamples = frontRect(0, Kind::LatencySamples);
+inline constexpr PixelRect kProcess = frontRect(Param::Process, Kind::Toggle);
+inline constexpr PixelRect kLong = frontRect(Param::Long, Kind::Toggle);
+inline constexpr PixelRect kAuto = frontRect(Param::Auto, Kind::Toggle);
+inline constexpr PixelRect kBrickwall = frontRect(Param::Brickwall, Kind::Toggle);
+inline constexpr PixelRect kFat = frontRect(Param::FAT, Kind::Toggle);
+inline constexpr PixelRect kMode = frontRect(Param::Mode, Kind::Toggle);
+inline constexpr PixelRect kStereoLever = frontRect(layout::tag::StereoMode, Kind::Lever);
+inline constexpr PixelRect kLink = frontRect(Param::Link, Kind::Toggle);
+inline constexpr PixelRect kMeterType = frontRect(Param::MeterType, Kind::Toggle);
+inline constexpr PixelRect kMeters = frontRect(Param::Meters, Kind::SlideSwitch);
+inline constexpr PixelRect kKnee = frontRect(Param::Knee, Kind::StripKnob);
+inline constexpr PixelRect kSpeed = frontRect(Param::Speed, Kind::StripKnob);
+inline constexpr PixelRect kDrive = frontRect(Param::Drive, Kind::GridKnob);
+inline constexpr PixelRect kHighFreq = frontRect(Param::HighFreq, Kind::StripKnob);
+inline constexpr PixelRect kHighAdjust = frontRect(Param::HighAdjust, Kind::StripKnob);
+inline constexpr PixelRect kLowFreq = frontRect(Param::LowFreq, Kind::StripKnob);
+inline constexpr PixelRect kLowAdjust = frontRect(Param::LowAdjust, Kind::StripKnob);
+inline constexpr PixelRect kOutput = frontRect(Param::Output, Kind::StripKnob);
+inline constexpr PixelRect kMix = frontRect(Param::Mix, Kind::StripKnob);
+inline constexpr PixelRect kCeiling = frontRect(Param::Ceiling, Kind::StripKnob);
+inline constexpr PixelRect kRelease = frontRect(Param::Release, Kind::StripKnob);
+inline constexpr PixelRect kMeterLeft = frontRect(Param::MeterScale, Kind::Meter, 0);
+inline constexpr PixelRect kMeterRight = frontRect(Param::MeterScale, Kind::Meter, 1);
+inline constexpr PixelRect kReadout = frontRect(layout::tag::Readout, Kind::Readout);
+inline constexpr PixelRect kLedLeft = frontRect(layout::tag::LedLeft, Kind::OverLed);
+inline constexpr PixelRect kLedRight = frontRect(layout::tag::LedRight, Kind::OverLed);
+inline constexpr PixelRect kRearSwitchArea =
+    frontRect(layout::tag::FrontPanelSwitch, Kind::PanelSwitch);
 }  // namespace front
 
 namespace rear {
+using layout::Kind;
+using layout::rearRect;
 struct KnobPlace {
     PixelRect knob;
     PixelRect display;
 };
-inline constexpr KnobPlace kLowSat{{65, 190, 95, 220}, {55, 221, 105, 235}};
-inline constexpr KnobPlace kMidSat{{112, 190, 142, 220}, {102, 221, 152, 235}};
-inline constexpr KnobPlace kHighSat{{158, 190, 188, 220}, {148, 221, 198, 235}};
-inline constexpr KnobPlace kLowRel{{263, 190, 293, 220}, {253, 221, 303, 235}};
-inline constexpr KnobPlace kMidRel{{310, 190, 340, 220}, {300, 221, 350, 235}};
-inline constexpr KnobPlace kHighRel{{356, 190, 386, 220}, {346, 221, 396, 235}};
-inline constexpr KnobPlace kVuIntegr{{65, 260, 95, 290}, {60, 291, 100, 305}};
-inline constexpr KnobPlace kVuRefer{{65, 309, 95, 339}, {55, 340, 105, 354}};
-inline constexpr KnobPlace kPpmIntegr{{264, 260, 294, 290}, {254, 291, 304, 305}};
-inline constexpr KnobPlace kPpmReturn{{264, 309, 294, 339}, {254, 340, 304, 354}};
-inline constexpr KnobPlace kOverIndic{{65, 381, 95, 411}, {65, 412, 95, 426}};
-inline constexpr KnobPlace kFineTune{{264, 381, 294, 411}, {264, 412, 294, 426}};
-inline constexpr PixelRect kKnobMode{375, 389, 390, 418};
-inline constexpr PixelRect kVersionLabel{300, 45, 329, 55};
-inline constexpr PixelRect kFrontSwitchArea{110, 36, 338, 134};
+constexpr KnobPlace knobPlace(int parameter, Kind kind = Kind::RearKnob) {
+    return {rearRect(parameter, kind), rearRect(parameter, Kind::ValueDisplay)};
+}
+inline constexpr KnobPlace kLowSat = knobPlace(Param::LowSat);
+inline constexpr KnobPlace kMidSat = knobPlace(Param::MidSat);
+inline constexpr KnobPlace kHighSat = knobPlace(Param::HighSat);
+inline constexpr KnobPlace kLowRel = knobPlace(Param::LowRel);
+inline constexpr KnobPlace kMidRel = knobPlace(Param::MidRel);
+inline constexpr KnobPlace kHighRel = knobPlace(Param::HighRel);
+inline constexpr KnobPlace kVuIntegr = knobPlace(Param::VuIntegr);
+inline constexpr KnobPlace kVuRefer = knobPlace(Param::VuRefer);
+inline constexpr KnobPlace kPpmIntegr = knobPlace(Param::PpmIntegr);
+inline constexpr KnobPlace kPpmReturn = knobPlace(Param::PpmReturn);
+inline constexpr KnobPlace kOverIndic = knobPlace(Param::OverIndic, Kind::StripKnob);
+inline constexpr KnobPlace kFineTune = knobPlace(Param::FineTune);
+inline constexpr PixelRect kKnobMode = rearRect(Param::KnobMode, Kind::StockSlideSwitch);
+inline constexpr PixelRect kVersionLabel = rearRect(0, Kind::Label);
+inline constexpr PixelRect kFrontSwitchArea =
+    rearRect(layout::tag::RearPanelSwitch, Kind::PanelSwitch);
 }  // namespace rear
 
 namespace preset_bar {
-inline constexpr PixelRect kSaveBank{20, 444, 32, 458};
-inline constexpr PixelRect kLoadBank{70, 444, 82, 458};
-inline constexpr PixelRect kSavePreset{91, 444, 103, 458};
-inline constexpr PixelRect kLoadPreset{150, 444, 162, 458};
-inline constexpr PixelRect kNameField{176, 444, 290, 458};
-inline constexpr PixelRect kMenu{293, 444, 303, 458};
-inline constexpr PixelRect kRocker{313, 444, 344, 458};
-inline constexpr PixelRect kStoreA{352, 444, 364, 458};
-inline constexpr PixelRect kRecallA{374, 444, 386, 458};
-inline constexpr PixelRect kStoreB{395, 444, 407, 458};
-inline constexpr PixelRect kRecallB{417, 444, 429, 458};
+using layout::presetBarRect;
+namespace tag = layout::tag;
+inline constexpr PixelRect kSaveBank = presetBarRect(tag::SaveBank);
+inline constexpr PixelRect kLoadBank = presetBarRect(tag::LoadBank);
+inline constexpr PixelRect kSavePreset = presetBarRect(tag::SavePreset);
+inline constexpr PixelRect kLoadPreset = presetBarRect(tag::LoadPreset);
+inline constexpr PixelRect kNameField = presetBarRect(tag::PresetName);
+inline constexpr PixelRect kMenu = presetBarRect(tag::PresetMenu);
+inline constexpr PixelRect kRocker = presetBarRect(tag::PresetRocker);
+inline constexpr PixelRect kStoreA = presetBarRect(tag::StoreA);
+inline constexpr PixelRect kRecallA = presetBarRect(tag::RecallA);
+inline constexpr PixelRect kStoreB = presetBarRect(tag::StoreB);
+inline constexpr PixelRect kRecallB = presetBarRect(tag::RecallB);
 }  // namespace preset_bar
 
 }  // namespace calorvane::art

@@ -34,12 +34,12 @@ TEST_F(DispatcherTest, AnswersEveryRowOfTheOpcodeTable) {
         {"effGetVendorVersion", effGetVendorVersion, 0, 0, 2310},
         {"effGetTailSize", effGetTailSize, 0, 0, 0},
         {"effGetVstVersion", effGetVstVersion, 0, 0, 2400},
-        {"effEditKeyDown without editor", effEditKeyDown, 'a', 0, 0},
-        {"effEditKeyUp without editor", effEditKeyUp, 'a', 0, 0},
-        {"effSetEditKnobMode without editor", effSetEditKnobMode, 0, 2, 0},
-        {"effEditIdle without editor", effEditIdle, 0, 0, 0},
-        {"effEditClose without editor", effEditClose, 0, 0, 0},
-        {"effEditOpen without editor", effEditOpen, 0, 0, 0},
+        {"effEditKeyDown, editor closed", effEditKeyDown, 'a', 0, 0},
+        {"effEditKeyUp, editor closed", effEditKeyUp, 'a', 0, 0},
+        {"effSetEditKnobMode", effSetEditKnobMode, 0, 2, 1},
+        {"effEditIdle, editor closed", effEditIdle, 0, 0, 0},
+        {"effEditClose, editor closed", effEditClose, 0, 0, 0},
+        {"effEditOpen without a parent window", effEditOpen, 0, 0, 0},
         {"effGetCurrentMidiProgram", effGetCurrentMidiProgram, 0, 0, -1},
         {"effSetTotalSampleToProcess", effSetTotalSampleToProcess, 0, 4096, 4096},
         {"effSetProcessPrecision", effSetProcessPrecision, 0, 1, 1},
@@ -64,6 +64,7 @@ TEST_F(DispatcherTest, AEffectRecordCarriesTheIdentity) {
     EXPECT_TRUE(effect->flags & effFlagsCanReplacing);
     EXPECT_TRUE(effect->flags & effFlagsCanDoubleReplacing);
     EXPECT_FALSE(effect->flags & effFlagsProgramChunks);
+    EXPECT_TRUE(effect->flags & effFlagsHasEditor);
     EXPECT_FLOAT_EQ(effect->ioRatio, 1.0f);
     EXPECT_EQ(effect->initialDelay, 639);
     EXPECT_NE(effect->processReplacing, nullptr);

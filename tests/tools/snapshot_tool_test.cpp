@@ -67,6 +67,16 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     EXPECT_EQ(size.width, 450u);
     EXPECT_EQ(size.height, 460u);
     EXPECT_NE(controls, bytes(folder / "bitmap-19000.png")) << "no control reached the picture";
+
+    // The whole editor, both panels.
+    const std::string front = bytes(folder / "editor-front.png");
+    const std::string rear = bytes(folder / "editor-rear.png");
+    for (const std::string* editor : {&front, &rear}) {
+        EXPECT_EQ(pngSize(*editor).width, 450u);
+        EXPECT_EQ(pngSize(*editor).height, 460u);
+    }
+    EXPECT_NE(front, rear);
+    EXPECT_NE(front, bytes(folder / "bitmap-19000.png"));
 }
 
 TEST(SnapshotTool, BadArgumentsAndUnwritableFolders) {

@@ -1,14 +1,23 @@
 // calorvane-snapshot <output folder>
-// Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png) and a
-// test frame holding one of each control on the editor's background (controls.png).
+// Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png), a test
+// frame holding one of each control on the editor's background (controls.png), and the whole
+// editor of a fresh effect, front and rear panel with the preset bar (editor-front.png,
+// editor-rear.png).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "effect/core/calorvane.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
+#include "effect/editor/calorvane_editor.h"
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
 #include "effect/editor/label2.h"
@@ -21,6 +30,9 @@
 #include "effect/editor/ps_on_off_button.h"
 #include "effect/editor/ps_rocker_switch.h"
 #include "effect/editor/save_load_button.h"
+#include "platform/test_window.h"
+#include "platform/window_factory.h"
+#include "resources/editor_layout.h"
 #include "resources/embedded_bitmap_table.h"
 #include "widgets/bitmap.h"
 #include "widgets/knob.h"
@@ -31,9 +43,12 @@
 
 using namespace VSTGUI;
 namespace resources = calorvane::resources;
+namespace layout = calorvane::layout;
+namespace bitmap = calorvane::layout::bitmap;
+namespace tag = calorvane::layout::tag;
+using calorvane::layout::Kind;
 
 namespace {
-
 
 bool writeFrame(CFrame& frame, const std::string& path) {
     const platform::Image picture = frame.drawToImage();
@@ -44,10 +59,12 @@ bool writeFrame(CFrame& frame, const std::string& path) {
     return true;
 }
 
-// A control of `frames` equal frames placed at (left, top) with the bitmap's width.
-CRect stripRect(CBitmap* bitmap, int left, int top, int frames) {
-    return {left, top, left + bitmap->getWidth(),
-            top + (frames > 0 ? bitmap->getHeight() / frames : 0)};
+CRect rect(const layout::PixelRect& place) {
+    return {place.left, place.top, place.right, place.bottom};
+}
+
+CRect movedTo(const layout::PixelRect& place, int left, int top) {
+    return {left, top, left + place.width(), top + place.height()};
 }
 
 bool writeStrips(const std::string& folder, int& missing) {
@@ -70,47 +87,71 @@ bool writeStrips(const std::string& folder, int& missing) {
 }
 
 bool writeControls(const std::string& folder) {
-    CMyFrame frame(CRect(0, 0, 450, 460), std::unique_ptr<platform::PlatformWindow>(), nullptr);
-    auto* background = new CBitmap(19000);
+    CMyFrame frame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
+                   std::unique_ptr<platform::PlatformWindow>(), nullptr);
+    auto* background = new CBitmap(bitmap::FrontBackground);
     frame.setBackground(background);
 
+    constexpr layout::PixelRect kDrive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    constexpr layout::PixelRect kReadout = layout::frontRect(tag::Readout, Kind::Readout);
+    constexpr layout::PixelRect kLatencyMs = layout::frontRect(0, Kind::LatencyMs);
+    constexpr layout::PixelRect kName = layout::presetBarRect(tag::PresetName);
     auto add = [&](CControl* control, float value) {
         control->setValue(value);
         frame.addView(control);
     };
-    auto* knobStrip = new CBitmap(19008);
-    add(new CAnimKnob2(stripRect(knobStrip, 46, 167, 101), nullptr, 5, 101, 50, knobStrip), 0.25f);
-    auto* drive = new CBitmap(19009);
-    add(new CAnimKnob3(CRect(122, 162, 235, 255), nullptr, 4, 101, 113, 93, drive), 0.7f);
-    auto* meterStandard = new CBitmap(19003);
-    auto* meterAlternate = new CBitmap(19004);
-    add(new CMovieMeter(CRect(54, 40, 190, 110), nullptr, 25, 101, 70, meterStandard,
-                        meterAlternate, CPoint(), 0),
+    auto* knobStrip = new CBitmap(bitmap::DynamicsKnob);
+    add(new CAnimKnob2(rect(layout::frontRect(Param::Knee, Kind::StripKnob)), nullptr, Param::Knee,
+                       layout::kKnobFrames, 50, knobStrip),
+        0.25f);
+    auto* drive = new CBitmap(bitmap::DriveKnob);
+    add(new CAnimKnob3(rect(kDrive), nullptr, Param::Drive, layout::kKnobFrames, kDrive.width(),
+                       kDrive.height(), drive),
+        0.7f);
+    auto* meterStandard = new CBitmap(bitmap::MeterStandardScale);
+    auto* meterAlternate = new CBitmap(bitmap::MeterAlternateScale);
+    add(new CMovieMeter(rect(layout::frontRect(Param::MeterScale, Kind::Meter, 0)), nullptr,
+                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard, meterAlternate,
+                        CPoint(), 0),
         1.0f);
-    add(new CMovieMeter(CRect(261, 40, 397, 110), nullptr, 25, 101, 70, meterStandard,
-                        meterAlternate, CPoint(), 1),
+    add(new CMovieMeter(rect(layout::frontRect(Param::MeterScale, Kind::Meter, 1)), nullptr,
+                        Param::MeterScale, layout::kKnobFrames, 70, meterStandard, meterAlternate,
+                        CPoint(), 1),
         0.3f);
-    auto* led = new CBitmap(19026);
-    add(new CMovieLED(stripRect(led, 160, 109, 6), nullptr, 54, 6, 21, led, CPoint()), 1.0f);
-    auto* glyphs = new CBitmap(19021);
-    add(new CCounter(CRect(152, 281, 207, 297), nullptr, 50, -3.25f, UnitDecibel, 152, 281, 9, 17,
-                     glyphs),
-        -3.25f);
-    auto* process = new CBitmap(19014);
-    add(new CMyOnOffButton(stripRect(process, 42, 398, 2), nullptr, 0, process), 1.0f);
-    auto* lever = new CBitmap(19016);
-    add(new CMyLRUDButton(stripRect(lever, 326, 388, 4), nullptr, 57, lever), 0.33f);
-    auto* meters = new CBitmap(19005);
-    add(new CMyVerticalSwitch(stripRect(meters, 206, 28, 3), nullptr, 21, 3, 50, 3, meters), 0.5f);
-    auto* rearKnob = new CBitmap(19032);
-    add(new CAnimKnob(stripRect(rearKnob, 375, 320, 51), nullptr, 15, 51, 30, rearKnob), 0.8f);
-    auto* knobMode = new CBitmap(19033);
-    add(new CVerticalSwitch(stripRect(knobMode, 420, 320, 2), nullptr, 48, 2, 29, 2, knobMode),
+    auto* led = new CBitmap(bitmap::OverLed);
+    add(new CMovieLED(rect(layout::frontRect(tag::LedLeft, Kind::OverLed)), nullptr, tag::LedLeft,
+                      6, 21, led, CPoint()),
         1.0f);
-    add(new CLabel2(CRect(300, 45, 329, 55), "v2.3.1"), 0);
+    auto* glyphs = new CBitmap(bitmap::ReadoutGlyphs);
+    add(new CCounter(rect(kReadout), nullptr, tag::Readout, -3.25f, UnitDecibel, kReadout.left,
+                     kReadout.top, kReadout.width() / 6, kReadout.height(), glyphs),
+        -3.25f);
+    auto* process = new CBitmap(bitmap::ProcessToggle);
+    add(new CMyOnOffButton(rect(layout::frontRect(Param::Process, Kind::Toggle)), nullptr,
+                           Param::Process, process),
+        1.0f);
+    auto* lever = new CBitmap(bitmap::StereoLever);
+    add(new CMyLRUDButton(rect(layout::frontRect(tag::StereoMode, Kind::Lever)), nullptr,
+                          tag::StereoMode, lever),
+        0.33f);
+    auto* meters = new CBitmap(bitmap::MetersSwitch);
+    add(new CMyVerticalSwitch(rect(layout::frontRect(Param::Meters, Kind::SlideSwitch)), nullptr,
+                              Param::Meters, 3, 50, 3, meters),
+        0.5f);
+    auto* rearKnob = new CBitmap(bitmap::RearKnob);
+    // Rear-panel controls, moved onto a free spot of the front background.
+    add(new CAnimKnob(movedTo(layout::rearRect(Param::LowSat, Kind::RearKnob), 375, 320), nullptr,
+                      Param::LowSat, layout::kRearKnobFrames, 30, rearKnob),
+        0.8f);
+    auto* knobMode = new CBitmap(bitmap::KnobModeSwitch);
+    add(new CVerticalSwitch(
+            movedTo(layout::rearRect(Param::KnobMode, Kind::StockSlideSwitch), 420, 320), nullptr,
+            Param::KnobMode, 2, 29, 2, knobMode),
+        1.0f);
+    add(new CLabel2(rect(layout::rearRect(0, Kind::Label)), layout::kVersionText), 0);
 
-    auto* latency = new CParamDisplay(CRect(120, 428, 165, 438), background);
-    latency->setBackOffset(CPoint(120, 428));
+    auto* latency = new CParamDisplay(rect(kLatencyMs), background);
+    latency->setBackOffset(CPoint(kLatencyMs.left, kLatencyMs.top));
     latency->setFont(kNormalFontVerySmall);
     latency->setFontColor({40, 40, 40, 255});
     latency->setStringConvert([](float value, char* text) {
@@ -118,25 +159,27 @@ bool writeControls(const std::string& folder) {
     });
     add(latency, 14.5f);
 
-    auto* name = new CTextEdit(CRect(176, 444, 290, 458), nullptr, 59, "Current", background);
-    name->setBackOffset(CPoint(176, 444));
+    auto* name = new CTextEdit(rect(kName), nullptr, tag::PresetName, "Current", background);
+    name->setBackOffset(CPoint(kName.left, kName.top));
     name->setFont(kNormalFontSmall);
     name->setFontColor({76, 76, 72, 255});
     frame.addView(name);
-    auto* menu = new COptionMenu(CRect(293, 444, 303, 458), nullptr, 65, nullptr, nullptr, 5120);
+    auto* menu = new COptionMenu(rect(layout::presetBarRect(tag::PresetMenu)), nullptr,
+                                 tag::PresetMenu, nullptr, nullptr, 5120);
     menu->addEntry("Current");
     frame.addView(menu);
-    auto* rocker = new CBitmap(19997);
-    auto* rockerSwitch =
-        new CPSRockerSwitch(CRect(313, 444, 344, 458), nullptr, 60, 14, rocker, CPoint(), 1);
+    auto* rocker = new CBitmap(bitmap::PresetRocker);
+    auto* rockerSwitch = new CPSRockerSwitch(rect(layout::presetBarRect(tag::PresetRocker)),
+                                             nullptr, tag::PresetRocker, 14, rocker, CPoint(), 1);
     rockerSwitch->setHover(true, 338, 450);
     add(rockerSwitch, 0);
-    auto* saveBank = new CBitmap(19994);
-    add(new CSaveLoadButton(CRect(20, 444, 32, 458), nullptr, 62, 14, saveBank, CPoint(),
-                            kSaveBank),
+    auto* saveBank = new CBitmap(bitmap::SaveBankArrow);
+    add(new CSaveLoadButton(rect(layout::presetBarRect(tag::SaveBank)), nullptr, tag::SaveBank, 14,
+                            saveBank, CPoint(), kSaveBank),
         1.0f);
-    auto* recallA = new CBitmap(19991);
-    auto* memo = new CPSOnOffButton(CRect(374, 444, 386, 458), nullptr, 66, recallA);
+    auto* recallA = new CBitmap(bitmap::RecallAArrow);
+    auto* memo = new CPSOnOffButton(rect(layout::presetBarRect(tag::RecallA)), nullptr,
+                                    tag::RecallA, recallA);
     memo->setHighlight(true);
     frame.addView(memo);
 
@@ -145,6 +188,71 @@ bool writeControls(const std::string& folder) {
           meters, rearKnob, knobMode, rocker, saveBank, recallA})
         bitmap->forget();
     return writeFrame(frame, folder + "/controls.png");
+}
+
+VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The settings store of a throw-away folder: the picture shows the defaults, and the user's
+// own meter settings are neither read nor written.
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        char pattern[] = "/tmp/calorvane-snapshot-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) folder = pattern;
+        if (!folder.empty()) ::setenv("CALORVANE_SETTINGS_DIR", folder.c_str(), 1);
+    }
+    ~ScratchSettings() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    bool ok() const { return !folder.empty(); }
+
+private:
+    std::string folder;
+};
+
+// The editor of a fresh effect opened on an off-screen window, as a host would open it, with
+// the needles and an over LED moving.
+bool writeEditor(const std::string& folder) {
+    ScratchSettings settings;
+    if (!settings.ok()) {
+        std::fprintf(stderr, "calorvane-snapshot: cannot create a scratch settings folder\n");
+        return false;
+    }
+    platform::TestWindow* window = nullptr;
+    platform::setWindowMaker([&window](std::uintptr_t, int w, int h) {
+        auto made = std::make_unique<platform::TestWindow>(w, h);
+        window = made.get();
+        return std::unique_ptr<platform::PlatformWindow>(std::move(made));
+    });
+    bool written = false;
+    {
+        Calorvane effect(quietHost);
+        effect.dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{1}), 0);
+        auto* editor = static_cast<CalorvaneEditor*>(effect.getEditor());
+        if (editor != nullptr && editor->getFrame() != nullptr && window != nullptr) {
+            MeterFields& meters = effect.meters();
+            meters.meterL.store(0.9f);
+            meters.meterR.store(0.7f);
+            meters.overL.store(1.0f);
+            // Over the Drive knob, so the read-out shows its value.
+            const auto drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+            window->setPointer(
+                {static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), 0});
+            for (int i = 0; i < 10; ++i) effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
+            written = writeFrame(*editor->getFrame(), folder + "/editor-front.png");
+            effect.setParameter(tag::FrontPanelSwitch, 1.0f);
+            effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
+            written = written && writeFrame(*editor->getFrame(), folder + "/editor-rear.png");
+        } else {
+            std::fprintf(stderr, "calorvane-snapshot: the editor did not open\n");
+        }
+        effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
+    }
+    platform::setWindowMaker({});
+    return written;
 }
 
 }  // namespace
@@ -160,8 +268,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int missing = 0;
-    if (!writeStrips(folder, missing) || !writeControls(folder)) return 1;
-    std::printf("calorvane-snapshot: wrote %zu bitmaps and controls.png to %s\n",
-                resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
+    if (!writeStrips(folder, missing) || !writeControls(folder) || !writeEditor(folder)) return 1;
+    std::printf(
+        "calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
+        "editor-rear.png to %s\n",
+        resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
     return missing == 0 ? 0 : 1;
 }

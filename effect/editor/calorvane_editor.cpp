@@ -1,0 +1,674 @@
+#include "effect/editor/calorvane_editor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "effect/core/calorvane.h"
+#include "effect/core/formatters.h"
+#include "effect/editor/anim_knob2.h"
+#include "effect/editor/anim_knob3.h"
+#include "effect/editor/click_rect.h"
+#include "effect/editor/counter.h"
+#include "effect/editor/counter_glyphs.h"
+#include "effect/editor/label2.h"
+#include "effect/editor/movie_led.h"
+#include "effect/editor/movie_meter.h"
+#include "effect/editor/my_frame.h"
+#include "effect/editor/my_lrud_button.h"
+#include "effect/editor/my_on_off_button.h"
+#include "effect/editor/my_text_edit.h"
+#include "effect/editor/my_vertical_switch.h"
+#include "effect/editor/view_container_switch.h"
+#include "effect/model/parameter_table.h"
+#include "effect/model/value_entry.h"
+#include "resources/editor_layout.h"
+#include "widgets/bitmap.h"
+#include "widgets/font_table.h"
+#include "widgets/knob.h"
+#include "widgets/param_display.h"
+#include "widgets/vertical_switch.h"
+#include "widgets/view_container.h"
+
+using namespace VSTGUI;
+namespace layout = calorvane::layout;
+namespace tag = calorvane::layout::tag;
+using layout::Kind;
+
+namespace {
+
+constexpr CColor kLatencyInk = {40, 40, 40, 255};
+constexpr CColor kRearInk = {170, 170, 170, 255};
+constexpr CColor kEntryBox = {236, 237, 237, 255};
+constexpr CColor kEntryInk = {10, 10, 10, 255};
+// The read-out's text when the window opens: +15.3 dB.
+constexpr float kOpeningReadout = 15.32f;
+// The mouse-over check runs every ninth idle; eleven misses in a row blank the read-out.
+constexpr int kIdlesPerHoverCheck = 8;
+constexpr int kMissesBeforeBlank = 10;
+constexpr int kUnitMultiplier = 4;  // Release: a plain number
+
+CRect rectOf(const layout::PixelRect& place) {
+    return {place.left, place.top, place.right, place.bottom};
+}
+
+StringConvert converterOf(layout::Converter converter) {
+    switch (converter) {
+        case layout::Converter::Decibel:
+            return formatDecibel;
+        case layout::Converter::DecibelFS:
+            return formatDecibelFS;
+        case layout::Converter::Multiplier:
+            return formatMultiplier;
+        case layout::Converter::Milliseconds:
+            return formatMilliseconds;
+        case layout::Converter::Integer:
+            return formatInteger;
+        case layout::Converter::Percent:
+            return formatPercent;
+        case layout::Converter::None:
+            break;
+    }
+    return nullptr;
+}
+
+// The read-out unit of a front-panel knob; -1 for indices that show nothing there.
+int readoutUnit(int index) {
+    switch (index) {
+        case Param::Drive:
+        case Param::HighAdjust:
+        case Param::LowAdjust:
+        case Param::Ceiling:
+        case Param::Output:
+            return UnitDecibel;
+        case Param::HighFreq:
+        case Param::LowFreq:
+            return UnitHertz;
+        case Param::Knee:
+        case Param::Speed:
+        case Param::Mix:
+            return UnitPercent;
+        case Param::Release:
+            return kUnitMultiplier;
+        default:
+            return -1;
+    }
+}
+
+// Display settings, FineTune, MeterScale and the global settings are not host automation.
+bool isSetWithoutAutomation(int index) {
+    return index == Param::MeterDelay || index == Param::FineTune || index == Param::MeterScale ||
+           (index >= Param::VuIntegr && index <= Param::KnobMode);
+}
+
+bool isAutomated(int index) {
+    return index >= 0 && index < Param::HostCount && !isSetWithoutAutomation(index);
+}
+
+}  // namespace
+
+CalorvaneEditor::CalorvaneEditor(Calorvane* effect)
+    : CPresetSystemEditor(effect), calorvane(effect) {
+    rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx),
+            static_cast<VstInt16>(layout::kEditorWidthPx)};
+    if (calorvane != nullptr) calorvane->setEditorLink(this);
+}
+
+CalorvaneEditor::~CalorvaneEditor() {
+    close();
+    if (calorvane != nullptr) calorvane->setEditorLink(nullptr);
+}
+
+CControl* CalorvaneEditor::getControl(int controlTag) const {
+    if (controlTag < 0 || controlTag >= static_cast<int>(controls.size())) return nullptr;
+    return controls[static_cast<std::size_t>(controlTag)];
+}
+
+CParamDisplay* CalorvaneEditor::getValueDisplay(int index) const {
+    if (index < 0 || index >= static_cast<int>(valueDisplays.size())) return nullptr;
+    return valueDisplays[static_cast<std::size_t>(index)];
+}
+
+bool CalorvaneEditor::open(void* parent) {
+    // A second open without a close starts afresh instead of leaking the first window.
+    if (frame != nullptr) close();
+    // Without the host's window there is nothing to open in.
+    if (calorvane == nullptr || parent == nullptr) return false;
+    AEffGUIEditor::open(parent);
+
+    auto* background = new CBitmap(layout::bitmap::FrontBackground);
+    frame = new CMyFrame(CRect(rect.left, rect.top, rect.left + layout::kEditorWidthPx,
+                               rect.top + layout::kEditorHeightPx),
+                         parent, this);
+    frame->setBackground(background);
+    background->forget();
+    // A parent id the X server does not know gives no window: tell the host so.
+    if (!frame->isOpen()) {
+        frame->forget();
+        frame = nullptr;
+        AEffGUIEditor::close();
+        return false;
+    }
+
+    auto* frontBackground = new CBitmap(layout::bitmap::FrontBackground);
+    frontPanel = new CViewContainer(rectOf(layout::kFrontPanel), frame, frontBackground);
+    frontBackground->forget();
+    auto* rearBackground = new CBitmap(layout::bitmap::RearBackground);
+    rearPanel = new CViewContainer(rectOf(layout::kRearPanel), frame, rearBackground);
+    rearBackground->forget();
+
+    buildFrontPanel();
+    buildRearPanel();
+    frame->addView(frontPanel);
+    shownPanel = frontPanel;
+    hiddenPanel = rearPanel;
+
+    CPresetSystemEditor::open(parent);
+    // Everything is shown at its current value now; earlier notices are stale.
+    pendingParameters.store(0);
+    pendingPanelSwaps.store(0);
+    pendingLatency.store(false);
+    pendingMeterReset.store(false);
+    idleTicks = 0;
+    hoverMisses = 0;
+    lastHovered = nullptr;
+    windowOpen.store(true);
+    calorvane->meters().meterEnabled.store(1, std::memory_order_relaxed);
+    return true;
+}
+
+void CalorvaneEditor::buildFrontPanel() {
+    for (const layout::ControlPlace& row : layout::kFrontPanelMain) {
+        CBitmap* bitmap = row.bitmap != layout::bitmap::None ? new CBitmap(row.bitmap) : nullptr;
+        const CRect area = rectOf(row.rect);
+        const float value = calorvane->getParameter(row.tag);
+        CControl* control = nullptr;
+        switch (row.kind) {
+            case Kind::LatencyMs:
+            case Kind::LatencySamples: {
+                auto* display = new CParamDisplay(area, bitmap);
+                display->setBackOffset(CPoint(area.left, area.top));
+                display->setFont(kNormalFontVerySmall);
+                display->setFontColor(kLatencyInk);
+                display->setHoriAlign(kCenterText);
+                const bool samples = row.kind == Kind::LatencySamples;
+                display->setStringConvert(samples ? formatSamples : formatMilliseconds);
+                display->setValue(samples ? calorvane->latencySamples() : calorvane->latencyMs());
+                (samples ? latencySamplesDisplay : latencyMsDisplay) = display;
+                frontPanel->addView(display);
+                break;
+            }
+            case Kind::ClickArea:
+                control = new CClickRect(area, this, row.tag);
+                break;
+            case Kind::Toggle:
+                control = new CMyOnOffButton(area, this, row.tag, bitmap);
+                control->setValue(value);
+                break;
+            case Kind::Lever:
+                control = new CMyLRUDButton(area, this, row.tag, bitmap);
+                control->setValue(calorvane->getParameter(Param::StereoMode));
+                break;
+            case Kind::SlideSwitch:
+                control = new CMyVerticalSwitch(area, this, row.tag, row.frames, area.height(),
+                                                row.frames, bitmap);
+                control->setValue(value);
+                break;
+            case Kind::StripKnob:
+            case Kind::GridKnob:
+                if (row.kind == Kind::StripKnob)
+                    control =
+                        new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
+                else
+                    control = new CAnimKnob3(area, this, row.tag, row.frames, area.width(),
+                                             area.height(), bitmap);
+                control->setDefaultValue(row.defaultValue);
+                control->setWheelInc(row.wheelStep);
+                control->setValue(value);
+                break;
+            case Kind::Meter: {
+                auto* alternate = new CBitmap(row.altBitmap);
+                const std::size_t side = meters[0] == nullptr ? 0 : 1;
+                auto* meter = new CMovieMeter(
+                    area, this, row.tag, row.frames, area.height(), bitmap, alternate, CPoint(),
+                    model::switchOf(calorvane->getParameter(Param::MeterScale)));
+                alternate->forget();
+                meters[side] = meter;
+                frontPanel->addView(meter);
+                break;
+            }
+            case Kind::Readout: {
+                const int glyphWidth = area.width() / 6;
+                readout = new CCounter(area, this, row.tag, kOpeningReadout, UnitDecibel, area.left,
+                                       area.top, glyphWidth, area.height(), bitmap);
+                control = readout;
+                break;
+            }
+            case Kind::OverLed: {
+                auto* led =
+                    new CMovieLED(area, this, row.tag, row.frames, area.height(), bitmap, CPoint());
+                led->setValue(0);
+                leds[row.tag == tag::LedLeft ? 0 : 1] = led;
+                control = led;
+                break;
+            }
+            case Kind::PanelSwitch:
+                control = new CViewContainerSwitch(area, this, row.tag);
+                break;
+            default:
+                break;
+        }
+        if (bitmap != nullptr) bitmap->forget();
+        if (control == nullptr) continue;
+        controls[static_cast<std::size_t>(row.tag)] = control;
+        frontPanel->addView(control);
+    }
+    if (meters[0] != nullptr) controls[Param::MeterScale] = meters[0];
+
+    valueEntry =
+        new CMyTextEdit(rectOf(layout::kValueEntry.rect), this, tag::ValueEntry, "", nullptr, 0);
+    valueEntry->setBackColor(kEntryBox);
+    valueEntry->setFrameColor(kEntryBox);
+    valueEntry->setFontColor(kEntryInk);
+    valueEntry->setTxtFace(kBoldFace);
+    valueEntry->setFont(kNormalFont);
+    controls[tag::ValueEntry] = valueEntry;
+}
+
+void CalorvaneEditor::buildRearPanel() {
+    for (const layout::ControlPlace& row : layout::kRearPanelMain) {
+        CBitmap* bitmap = row.bitmap != layout::bitmap::None ? new CBitmap(row.bitmap) : nullptr;
+        const CRect area = rectOf(row.rect);
+        CView* view = nullptr;
+        CControl* control = nullptr;
+        switch (row.kind) {
+            case Kind::RearKnob:
+            case Kind::StripKnob:
+                if (row.kind == Kind::RearKnob)
+                    control = new CAnimKnob(area, this, row.tag, row.frames, area.height(), bitmap);
+                else
+                    control =
+                        new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
+                control->setDefaultValue(row.defaultValue);
+                control->setValue(calorvane->getParameter(row.tag));
+                break;
+            case Kind::ValueDisplay: {
+                auto* display = new CParamDisplay(area, bitmap);
+                display->setBackOffset(CPoint(area.left, area.top));
+                display->setFont(kNormalFontVerySmall);
+                display->setFontColor(kRearInk);
+                display->setHoriAlign(kCenterText);
+                display->setStringConvert(converterOf(row.converter));
+                display->setValue(calorvane->getParameterValue(row.tag));
+                valueDisplays[static_cast<std::size_t>(row.tag)] = display;
+                view = display;
+                break;
+            }
+            case Kind::StockSlideSwitch:
+                control = new CVerticalSwitch(area, this, row.tag, row.frames, area.height(),
+                                              row.frames, bitmap);
+                control->setValue(calorvane->getParameter(row.tag));
+                break;
+            case Kind::Label:
+                view = new CLabel2(area, layout::kVersionText);
+                break;
+            case Kind::PanelSwitch:
+                control = new CViewContainerSwitch(area, this, row.tag);
+                break;
+            default:
+                break;
+        }
+        if (bitmap != nullptr) bitmap->forget();
+        if (control != nullptr) {
+            controls[static_cast<std::size_t>(row.tag)] = control;
+            view = control;
+        }
+        if (view != nullptr) rearPanel->addView(view);
+    }
+}
+
+void CalorvaneEditor::close() {
+    windowOpen.store(false);
+    if (calorvane != nullptr) calorvane->meters().meterEnabled.store(0, std::memory_order_relaxed);
+    hoverMisses = 0;
+    CPresetSystemEditor::close();
+    if (frame != nullptr) {
+        // The value entry belongs to the editor, not to the panel it may be shown on.
+        if (valueEntry != nullptr) {
+            if (auto* myFrame = dynamic_cast<CMyFrame*>(frame)) myFrame->setPendingEntry(nullptr);
+            if (frontPanel != nullptr && frontPanel->isChild(valueEntry))
+                frontPanel->removeView(valueEntry, false);
+            valueEntry->forget();
+        }
+        // The hidden panel is not attached to the frame and would otherwise leak.
+        if (hiddenPanel != nullptr) hiddenPanel->forget();
+        frame->forget();
+    }
+    frame = nullptr;
+    frontPanel = rearPanel = shownPanel = hiddenPanel = nullptr;
+    controls.fill(nullptr);
+    valueDisplays.fill(nullptr);
+    latencyMsDisplay = latencySamplesDisplay = nullptr;
+    meters.fill(nullptr);
+    leds.fill(nullptr);
+    readout = nullptr;
+    valueEntry = nullptr;
+    lastHovered = nullptr;
+    AEffGUIEditor::close();
+}
+
+// ---- From the effect (any thread) ----------------------------------------------------------
+
+void CalorvaneEditor::setParameter(VstInt32 index, float /*value*/) {
+    if (!windowOpen.load(std::memory_order_acquire)) return;
+    if (index == tag::FrontPanelSwitch || index == tag::RearPanelSwitch) {
+        pendingPanelSwaps.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    if (index < 0 || index >= 64) return;
+    pendingParameters.fetch_or(std::uint64_t{1} << index, std::memory_order_release);
+}
+
+void CalorvaneEditor::showLatency() {
+    if (windowOpen.load(std::memory_order_acquire))
+        pendingLatency.store(true, std::memory_order_release);
+}
+
+void CalorvaneEditor::resetMeters() {
+    if (windowOpen.load(std::memory_order_acquire))
+        pendingMeterReset.store(true, std::memory_order_release);
+}
+
+void CalorvaneEditor::showPresetName(const char* name) {
+    CPresetSystemEditor::showPresetName(name);
+}
+
+// ---- Idle (user-interface thread) ----------------------------------------------------------
+
+void CalorvaneEditor::idle() {
+    if (frame == nullptr || calorvane == nullptr) {
+        CPresetSystemEditor::idle();
+        return;
+    }
+    // Needles put to rest stay there for this idle.
+    const bool metersReset = applyPendingChanges();
+    if (calorvane->takeKnobModeChanged())
+        setKnobMode(calorvane->knobMode() < 0.5f ? kCircularMode : kLinearMode);
+    if (isFrontPanelShown()) {
+        if (!metersReset) feedMeters();
+        checkHover();
+    }
+    // Events, then the redraw of whatever changed.
+    AEffGUIEditor::idle();
+    CPresetSystemEditor::idle();
+}
+
+bool CalorvaneEditor::applyPendingChanges() {
+    const bool metersReset = pendingMeterReset.exchange(false, std::memory_order_acquire);
+    if (metersReset) applyMeterReset();
+    if (pendingLatency.exchange(false, std::memory_order_acquire)) applyLatency();
+    for (int swaps = pendingPanelSwaps.exchange(0, std::memory_order_acquire); swaps > 0; --swaps)
+        swapPanels();
+    std::uint64_t changed = pendingParameters.exchange(0, std::memory_order_acquire);
+    while (changed != 0) {
+        const int index = __builtin_ctzll(changed);
+        changed &= changed - 1;
+        applyParameter(index);
+    }
+    return metersReset;
+}
+
+void CalorvaneEditor::applyParameter(int index) {
+    if (frame == nullptr) return;
+    const auto setControl = [&](int controlTag) {
+        if (CControl* target = getControl(controlTag))
+            target->setValue(calorvane->getParameter(controlTag));
+    };
+    const auto showOnReadout = [&] {
+        const int unit = readoutUnit(index);
+        if (readout != nullptr && unit >= 0)
+            readout->setValueAndUnit(calorvane->getParameterValue(index), unit);
+    };
+    switch (index) {
+        case Param::Process:
+        case Param::Mode:
+        case Param::Speed:
+            setControl(index);
+            showOnReadout();
+            applyLatency();
+            break;
+        case Param::MonoStereo:
+        case Param::LR:
+        case Param::StereoMode:
+            if (CControl* lever = getControl(tag::StereoMode))
+                lever->setValue(calorvane->getParameter(Param::StereoMode));
+            break;
+        case Param::Link:
+        case Param::Meters:
+        case Param::MeterType:
+        case Param::FAT:
+        case Param::Long:
+        case Param::Auto:
+        case Param::Brickwall:
+        case Param::KnobMode:
+            setControl(index);
+            break;
+        case Param::Drive:
+        case Param::Knee:
+        case Param::Mix:
+        case Param::Release:
+        case Param::HighAdjust:
+        case Param::LowAdjust:
+        case Param::Ceiling:
+        case Param::Output:
+        case Param::HighFreq:
+        case Param::LowFreq:
+            setControl(index);
+            showOnReadout();
+            break;
+        case Param::LowSat:
+        case Param::MidSat:
+        case Param::HighSat:
+        case Param::LowRel:
+        case Param::MidRel:
+        case Param::HighRel:
+        case Param::FineTune:
+        case Param::VuIntegr:
+        case Param::VuRefer:
+        case Param::PpmIntegr:
+        case Param::PpmReturn:
+        case Param::OverIndic:
+            setControl(index);
+            if (CParamDisplay* display = getValueDisplay(index))
+                display->setValue(calorvane->getParameterValue(index));
+            break;
+        case Param::MeterScale: {
+            const int mode = model::switchOf(calorvane->getParameter(Param::MeterScale));
+            for (CMovieMeter* meter : meters)
+                if (meter != nullptr) meter->setScaleMode(mode);
+            break;
+        }
+        case tag::LedLeft:
+        case tag::LedRight:
+            resetLeds();
+            break;
+        default:
+            break;
+    }
+}
+
+void CalorvaneEditor::applyLatency() {
+    if (latencyMsDisplay != nullptr) {
+        latencyMsDisplay->setValue(calorvane->latencyMs());
+        latencyMsDisplay->setDirty();
+    }
+    if (latencySamplesDisplay != nullptr) {
+        latencySamplesDisplay->setValue(calorvane->latencySamples());
+        latencySamplesDisplay->setDirty();
+    }
+}
+
+void CalorvaneEditor::applyMeterReset() {
+    // At rest a gain-reduction meter stands at its reference (no reduction), the others at 0.
+    const bool gainReduction =
+        static_cast<int>(2 * calorvane->getParameter(Param::Meters) + 0.5f) == 1;
+    for (CMovieMeter* meter : meters)
+        if (meter != nullptr) meter->setValue(gainReduction ? 1.0f : 0.0f);
+    resetLeds();
+}
+
+void CalorvaneEditor::resetLeds() {
+    for (CMovieLED* led : leds)
+        if (led != nullptr) led->reset();
+}
+
+void CalorvaneEditor::swapPanels() {
+    if (frame == nullptr || shownPanel == nullptr || hiddenPanel == nullptr) return;
+    // A value being typed on the front panel is entered before the panel goes.
+    if (auto* myFrame = dynamic_cast<CMyFrame*>(frame)) {
+        if (CMyTextEdit* entry = myFrame->getPendingEntry()) {
+            myFrame->setPendingEntry(nullptr);
+            entry->looseFocus(nullptr);
+        }
+    }
+    frame->addView(hiddenPanel);
+    std::swap(shownPanel, hiddenPanel);
+    frame->removeView(hiddenPanel, false);
+    lastHovered = nullptr;
+    frame->invalidate(rectOf(layout::kFrontPanel));
+}
+
+void CalorvaneEditor::feedMeters() {
+    MeterFields& fields = calorvane->meters();
+    const float levels[2] = {fields.meterL.load(std::memory_order_relaxed),
+                             fields.meterR.load(std::memory_order_relaxed)};
+    // Taking the flag and clearing it in one step loses no over raised in between.
+    const float overs[2] = {fields.overL.exchange(0, std::memory_order_relaxed),
+                            fields.overR.exchange(0, std::memory_order_relaxed)};
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (CMovieMeter* meter = meters[side]) {
+            // Only a needle that moves to another frame is redrawn.
+            const bool wasDirty = meter->isDirty();
+            const int32_t before = meter->currentFrame();
+            meter->setValue(levels[side]);
+            if (!wasDirty && meter->currentFrame() == before) meter->setOldValue(levels[side]);
+        }
+        if (CMovieLED* led = leds[side]) {
+            // An LED still fading needs its next step; a dark or latched one stays as it is.
+            if (overs[side] > 0 || led->getOldValue() > 0.45f) led->setValue(overs[side]);
+        }
+    }
+}
+
+void CalorvaneEditor::checkHover() {
+    if (idleTicks < kIdlesPerHoverCheck) {
+        ++idleTicks;
+        return;
+    }
+    idleTicks = 0;
+    CPoint where;
+    frame->getCurrentLocation(where);
+    CControl* found = nullptr;
+    for (int i = frontPanel->getNbViews() - 1; i >= 0 && found == nullptr; --i) {
+        auto* control = dynamic_cast<CControl*>(frontPanel->getView(i));
+        if (control == nullptr) continue;
+        CRect area;
+        control->getMouseableArea(area);
+        if (area.pointInside(where)) found = control;
+    }
+    const auto miss = [this] {
+        if (++hoverMisses > kMissesBeforeBlank) {
+            if (readout != nullptr) readout->setValueAndUnit(0, 0);
+            hoverMisses = 0;
+        }
+    };
+    if (found == nullptr) {
+        lastHovered = nullptr;
+        miss();
+        return;
+    }
+    const int foundTag = found->getTag();
+    if (foundTag == Param::MeterScale ||
+        (foundTag >= tag::FrontPanelSwitch && foundTag <= tag::LedRight)) {
+        miss();
+        lastHovered = found;
+        return;
+    }
+    if (found != lastHovered) {
+        lastHovered = found;
+        applyParameter(foundTag);
+    }
+}
+
+// ---- From the controls (user-interface thread) ---------------------------------------------
+
+void CalorvaneEditor::beginEdit(VstInt32 index) {
+    if (isAutomated(index)) AEffGUIEditor::beginEdit(index);
+}
+
+void CalorvaneEditor::endEdit(VstInt32 index) {
+    if (isAutomated(index)) AEffGUIEditor::endEdit(index);
+}
+
+void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
+    CPresetSystemEditor::valueChanged(context, control);
+    if (calorvane == nullptr || control == nullptr) return;
+    const int controlTag = control->getTag();
+    const float value = control->getValue();
+    if (controlTag == tag::LedLeft || controlTag == tag::LedRight) {
+        resetLeds();
+        control->setDirty();
+        return;
+    }
+    if (controlTag == tag::LatencyArea) return;
+    if (controlTag == tag::StereoMode) {
+        // The host records the two real parameters the lever sets, never the lever itself.
+        calorvane->setParameter(Param::StereoMode, value);
+        AEffGUIEditor::beginEdit(Param::MonoStereo);
+        AEffGUIEditor::beginEdit(Param::LR);
+        calorvane->setParameterAutomated(Param::MonoStereo,
+                                         calorvane->getParameter(Param::MonoStereo));
+        calorvane->setParameterAutomated(Param::LR, calorvane->getParameter(Param::LR));
+        AEffGUIEditor::endEdit(Param::MonoStereo);
+        AEffGUIEditor::endEdit(Param::LR);
+        return;
+    }
+    if (controlTag >= tag::PresetName) return;  // the preset bar's, handled above
+    if (isAutomated(controlTag))
+        calorvane->setParameterAutomated(controlTag, value);
+    else
+        calorvane->setParameter(controlTag, value);
+    control->setDirty();
+}
+
+void CalorvaneEditor::beginValueEntry(int32_t entryTag) {
+    if (!isFrontPanelShown() || valueEntry == nullptr) return;
+    auto* myFrame = dynamic_cast<CMyFrame*>(frame);
+    if (myFrame == nullptr || myFrame->getPendingEntry() != nullptr) return;
+    char text[64] = "";
+    if (const auto decimals = model::entryDecimals(entryTag))
+        std::snprintf(text, sizeof text, "%.*f", *decimals,
+                      static_cast<double>(calorvane->getParameterValue(entryTag)));
+    frontPanel->addView(valueEntry);
+    valueEntry->setText(text);
+    valueEntry->beginEntry(entryTag, nullptr);
+    myFrame->setPendingEntry(valueEntry);
+}
+
+void CalorvaneEditor::endValueEntry(int32_t entryTag, const char* text) {
+    if (frontPanel != nullptr && valueEntry != nullptr && frontPanel->isChild(valueEntry))
+        frontPanel->removeView(valueEntry, false);
+    if (auto* myFrame = dynamic_cast<CMyFrame*>(frame))
+        if (myFrame->getPendingEntry() == valueEntry) myFrame->setPendingEntry(nullptr);
+    if (calorvane == nullptr || text == nullptr) return;
+    // Text that is not a number reads as 0, as the mapping expects.
+    const double typed = std::strtod(text, nullptr);
+    const double fine =
+        model::fineTuneScaleOf(model::quantizedFineTune(calorvane->getParameter(Param::FineTune)));
+    const auto normalized =
+        model::normalizedFromDisplay(entryTag, std::isfinite(typed) ? typed : 0.0, fine);
+    if (!normalized) return;
+    calorvane->setParameterAutomated(entryTag, *normalized);
+    if (frame != nullptr)
+        frame->invalidate(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx));
+}

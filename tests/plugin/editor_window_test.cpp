@@ -1,0 +1,204 @@
+// The built plug-in's editor in a real parent window on a private Xvfb, opened and driven
+// through the host's editor opcodes the way a Linux host does: no X events are forwarded, the
+// editor serves its own from effEditIdle.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "effect/core/param_index.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/x11_test_driver.h"
+#include "platform/xvfb_server.h"
+#include "plugin_fixture.h"
+#include "resources/bitmap_resources.h"
+#include "resources/editor_layout.h"
+
+namespace {
+
+namespace layout = calorvane::layout;
+using layout::Kind;
+
+class EditorWindowTest : public PluginTest {
+protected:
+    static void SetUpTestSuite() { server = new platform::XvfbServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server->running()) << server->error();
+        PluginTest::SetUp();
+        driver = platform::X11TestDriver::open();
+        ASSERT_NE(driver, nullptr);
+        host = driver->createHostWindow(layout::kEditorWidthPx, layout::kEditorHeightPx);
+    }
+    void TearDown() override { plugin.reset(); }
+
+    bool openEditor() {
+        return plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host)) == 1;
+    }
+    // Idles as a host does (every 20 ms) until `done`, for at most about three seconds.
+    template <typename Condition>
+    bool idleUntil(Condition done) {
+        for (int i = 0; i < 150; ++i) {
+            plugin->dispatch(effEditIdle);
+            if (done()) return true;
+            platform::sleepMilliseconds(20);
+        }
+        return false;
+    }
+    std::uintptr_t editorWindow() { return driver->firstChild(host); }
+    bool automated(VstInt32 index) {
+        const auto& calls = plugin->callbacks();
+        return std::any_of(calls.begin(), calls.end(), [&](const host::CallbackRecord& call) {
+            return call.opcode == audioMasterAutomate && call.index == index;
+        });
+    }
+
+    static platform::XvfbServer* server;
+    std::unique_ptr<platform::X11TestDriver> driver;
+    std::uintptr_t host = 0;
+};
+
+platform::XvfbServer* EditorWindowTest::server = nullptr;
+
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST_F(EditorWindowTest, OpensInTheHostWindowAndTakesClicksDragsAndTypedValues) {
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 450);
+    EXPECT_EQ(rect->bottom - rect->top, 460);
+
+    ASSERT_TRUE(openEditor());
+    const std::uintptr_t child = editorWindow();
+    ASSERT_NE(child, 0u) << "the editor is a child of the host's window";
+
+    // The panel reaches the screen: a spot of plain front panel shows the background bitmap.
+    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground);
+    ASSERT_NE(front, nullptr);
+    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    EXPECT_TRUE(
+        idleUntil([&] { return driver->pixel(child, 8, 150) == background.pixel(8, 150); }));
+
+    // A click on Link.
+    plugin->clearCallbacks();
+    const float link = plugin->getParameter(Param::Link);
+    const layout::PixelRect linkArea = layout::frontRect(Param::Link, Kind::Toggle);
+    driver->sendButtonPress(child, static_cast<int>(linkArea.centreX()),
+                            static_cast<int>(linkArea.centreY()), 1);
+    EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Link) != link; }));
+    EXPECT_TRUE(automated(Param::Link));
+
+    // Double-click on Drive, type 12 and Return: +12 dB at FineTune 100 %.
+    plugin->setParameter(Param::FineTune, 1.0f);
+    const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    const int driveX = static_cast<int>(drive.centreX());
+    const int driveY = static_cast<int>(drive.centreY());
+    driver->warpPointer(child, driveX, driveY);
+    plugin->clearCallbacks();
+    driver->sendButtonPress(child, driveX, driveY, 1);
+    plugin->dispatch(effEditIdle);
+    driver->sendButtonPress(child, driveX, driveY, 1);
+    // Both presses make a double-click; the field opens over the read-out.
+    for (int i = 0; i < 10; ++i) plugin->dispatch(effEditIdle);
+    for (char c : std::string("12")) driver->sendCharacter(child, c);
+    driver->sendReturn(child);
+    EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Drive) == 0.75f; }))
+        << plugin->getParameter(Param::Drive) << [&] {
+               std::string calls;
+               for (const auto& call : plugin->callbacks())
+                   calls += " " + std::to_string(call.opcode) + "/" + std::to_string(call.index);
+               return calls;
+           }();
+
+    // A real drag of the Knee knob through the X server's test extension.
+    const layout::PixelRect knee = layout::frontRect(Param::Knee, Kind::StripKnob);
+    const float kneeBefore = plugin->getParameter(Param::Knee);
+    const int kneeX = static_cast<int>(knee.centreX());
+    const int kneeY = static_cast<int>(knee.centreY());
+    if (driver->startRealDrag(child, kneeX, kneeY, kneeX, kneeY - 60, 6, 30)) {
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Knee) != kneeBefore; }));
+        driver->finishRealDrag();
+        plugin->dispatch(effEditIdle);
+        EXPECT_TRUE(automated(Param::Knee));
+    }
+
+    plugin->dispatch(effEditClose);
+    EXPECT_EQ(editorWindow(), 0u) << "closing removes the child window";
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 450);
+}
+
+TEST_F(EditorWindowTest, OpenAndCloseAHundredTimesLeavesNothingBehind) {
+    // Warm-up: the first opens load fonts and caches that stay for the process.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(openEditor());
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditClose);
+    }
+    const int descriptors = openDescriptors();
+    const long resident = residentKilobytes();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(openEditor());
+        plugin->dispatch(effEditIdle);
+        if (i % 10 == 0) {
+            ASSERT_TRUE(openEditor()) << "a second open without a close";
+        }
+        plugin->dispatch(effEditIdle);
+        plugin->dispatch(effEditClose);
+    }
+    EXPECT_EQ(editorWindow(), 0u);
+    EXPECT_EQ(openDescriptors(), descriptors) << "every X connection is closed";
+    // A leak of one editor (its picture alone is 800 kB) per cycle would be 80 MB.
+    EXPECT_LT(residentKilobytes() - resident, 8 * 1024);
+}
+
+TEST_F(EditorWindowTest, AnUnknownParentWindowIsRefused) {
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(host + 0x100000)), 0);
+    plugin->dispatch(effEditIdle);
+    plugin->dispatch(effEditClose);
+    ASSERT_TRUE(openEditor()) << "the right window still works";
+    EXPECT_NE(editorWindow(), 0u);
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorWindowTest, HostWindowDestroyedBeforeCloseDoesNotCrash) {
+    ASSERT_TRUE(openEditor());
+    plugin->dispatch(effEditIdle);
+    driver->destroyWindow(host);
+    for (int i = 0; i < 10; ++i) {
+        plugin->dispatch(effEditIdle);
+        platform::sleepMilliseconds(10);
+    }
+    plugin->setParameter(Param::Drive, 0.3f);
+    plugin->dispatch(effEditIdle);
+    plugin->dispatch(effEditClose);
+    // The editor opens again in a new host window.
+    host = driver->createHostWindow(450, 460);
+    ASSERT_TRUE(openEditor());
+    EXPECT_NE(editorWindow(), 0u);
+    plugin->dispatch(effEditClose);
+}
+
+}  // namespace

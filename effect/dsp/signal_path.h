@@ -87,9 +87,14 @@ public:
 
     const DynamicsValues& dynamics() const { return dynamicsValues; }
 
-    // The AVX build of the kernels runs where the processor has AVX; both give the same bits.
+    // The AVX build of the kernels and of the oversamplers' filter loop runs where the processor
+    // has AVX; both give the same bits.
     // Tests turn it off to compare the two.
-    void useVectorKernels(bool on) { vectorKernels = on && vectorKernelsAvailable(); }
+    void useVectorKernels(bool on) {
+        vectorKernels = on && vectorKernelsAvailable();
+        oversamplerLeft->useVectorFilter(on);
+        oversamplerRight->useVectorFilter(on);
+    }
     static bool vectorKernelsAvailable();
 
 private:

@@ -11,10 +11,10 @@
 // writers one of them could overwrite the buffer the other is publishing; slots owned by one
 // writer at a time cannot tear.
 //
-// Cost (measured with bench/settings_exchange_bench): publishing a block is a copy of about
-// 1.5 KB and two atomic operations; taking one is a load per sub-block and a copy when
-// something changed. A writer waits only while every slot is held by other writers, which takes
-// more simultaneous writers than slots less two.
+// Cost (bench/settings_exchange_bench, CPU time on the build machine): designing a block's
+// filters and dynamics about 1.4 us, publishing and taking it about 60 ns, and the audio
+// thread's check when nothing changed about 1 ns per sub-block. A writer waits only while every
+// slot is held by other writers, which takes more simultaneous writers than slots less two.
 #pragma once
 
 #include <array>

@@ -89,7 +89,7 @@ void Calorvane::suspend() {
     handOverNow();
     path.resetMeterValues();
     setParameter(Param::KnobMode, static_cast<float>(knobModeForSuspend.load()));
-    if (editorLink != nullptr) editorLink->resetMeters();
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->resetMeters();
     suspended = true;
     resume();
     suspended = true;
@@ -106,7 +106,7 @@ void Calorvane::resume() {
     resetOversamplers();
     updateFilters();
     handOverNow();
-    if (editorLink != nullptr) editorLink->showLatency();
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->showLatency();
     suspended = false;
 }
 

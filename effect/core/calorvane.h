@@ -65,7 +65,7 @@ public:
     void resetFilterStates();
 
     // Editor side.
-    void setEditorLink(CalorvaneEditorLink* link) { editorLink = link; }
+    void setEditorLink(CalorvaneEditorLink* link) { editorLink.store(link, std::memory_order_release); }
     MeterFields& meters() { return path.meters; }
     // Set by Knob Mode; the editor applies the mode on its next idle and clears it.
     bool takeKnobModeChanged();
@@ -82,7 +82,7 @@ public:
 protected:
     // The editor shows the selected preset's name when it changes (setPresetName, loadPreset).
     void presetNameChanged(const char* name) override {
-        if (editorLink != nullptr) editorLink->showPresetName(name);
+        if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->showPresetName(name);
     }
 
 private:
@@ -125,5 +125,5 @@ private:
     VstInt32 outputLatency = 0;
     std::atomic<bool> knobModeChanged{false};
     bool suspended = false;
-    CalorvaneEditorLink* editorLink = nullptr;
+    std::atomic<CalorvaneEditorLink*> editorLink{nullptr};  // set on the editor's thread, read on any
 };

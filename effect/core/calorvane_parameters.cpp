@@ -36,7 +36,7 @@ void Calorvane::setParameter(VstInt32 index, float value) {
     if (std::find(std::begin(Param::Global), std::end(Param::Global), index) !=
         std::end(Param::Global))
         recordInAllSlots(index, value);
-    if (editorLink != nullptr) editorLink->setParameter(index, value);
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->setParameter(index, value);
 }
 
 double Calorvane::fineTuneScale() const {

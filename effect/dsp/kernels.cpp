@@ -233,7 +233,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     BiquadState* const rightFilters[2] = {&smoothing[MainRightFast], &smoothing[MainRightSlow]};
     SmoothingPair mainSmoothing(mainCoefficients, mainFilters);
     SmoothingPair rightSmoothing(rightCoefficients, rightFilters);
-    const ChannelCoefficients& coefficients = active.channel;
+    const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
     std::array<ChannelFilterState, 2> filters = channelFilters;
     double* peakLeft = stageScratch[0].data();
     double* peakRight = stageScratch[1].data();
@@ -455,7 +455,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
     // Filter states live in locals for the sub-block and are stored back after it; the
     // coefficients are read from the settings and never stored.
-    const ChannelCoefficients& coefficients = active.channel;
+    const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
     const std::array<BiquadCoefficients, SmoothingCount>& smoothCoefficients = active.smoothing;
     std::array<ChannelFilterState, 2> channel = channelFilters;
     std::array<BiquadState, SmoothingCount> smooth = smoothing;

@@ -259,15 +259,11 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
     PairedChannelFilters paired(coefficients, filters[0], filters[1]);  // stereo: both channels in two lanes
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
-        const double chunkOffset = offset;
-
-        // 1. Filters into the look-ahead rings; the peak each detector sees.
-        int ringWrite = write;
+    // 1. Filters into the look-ahead rings; the peak each detector sees.
+    const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
-            const auto w = static_cast<std::size_t>(ringWrite);
+            const auto w = static_cast<std::size_t>(write);
             const auto k = static_cast<std::size_t>(i);
             offset = -offset;
             if constexpr (mono) {
@@ -290,11 +286,12 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
                     peakLeft[k] = std::max(std::fabs(scaled[0]), std::fabs(scaled[1]));
                 }
             }
-            ringWrite = (ringWrite + 1) & detectorMask;
+            write = (write + 1) & detectorMask;
         }
+    };
 
-        // 2. Detectors and envelopes: the peaks become gains, in place.
-        offset = chunkOffset;
+    // 2. Detectors and envelopes: the peaks become gains, in place.
+    const auto detectorPass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             offset = -offset;
@@ -308,11 +305,12 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
                 peakLeft[k] = gainFor(envelopeLeft, peak, mainSmoothing, mainRelease, releaseScaleMain);
             }
         }
+    };
+
+    // 3. Gains on the delayed signal, wet and dry rings, mix, output and meters.
+    const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         const double* gainLeft = peakLeft;
         const double* gainRight = unlinked ? peakRight : peakLeft;
-
-        // 3. Gains on the delayed signal, wet and dry rings, mix, output and meters.
-        offset = chunkOffset;
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
             const auto k = static_cast<std::size_t>(i);
@@ -388,7 +386,16 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
             }
             read = (read + 1) & detectorMask;
         }
-        write = ringWrite;
+    };
+
+    for (int first = 0; first < frames; first += kStageChunk) {
+        const int count = std::min(kStageChunk, frames - first);
+        const double chunkOffset = offset;
+        filterPass(first, count);
+        offset = chunkOffset;
+        detectorPass(count);
+        offset = chunkOffset;
+        outputPass(first, count);
     }
 
     if constexpr (!mono) paired.storeTo(filters[0], filters[1]);
@@ -492,11 +499,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     PairedChannelFilters paired(coefficients, channel[0], channel[1]);
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
-        const double chunkOffset = offset;
-
-        // 1. High-pass and band split per channel; each band into its look-ahead ring.
+    // 1. High-pass and band split per channel; each band into its look-ahead ring.
+    const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
         int ringWrite = write;
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
@@ -544,9 +548,11 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             }
             ringWrite = (ringWrite + 1) & detectorMask;
         }
+    };
 
-        // 2. Band detectors: peak maxima become gains, in place, the three bands of a side
-        //    in the lanes of one vector.
+    // 2. Band detectors: peak maxima become gains, in place, the three bands of a side in the
+    //    lanes of one vector.
+    const auto detectorPass = [&](int count, double chunkOffset) __attribute__((always_inline)) {
         for (int det = 0; det < detectors; ++det) {
             offset = chunkOffset;
             for (int i = 0; i < count; ++i) {
@@ -559,9 +565,10 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 for (int b = 0; b < BandCount; ++b) bandPeak[det][b][k] = gain[b];
             }
         }
+    };
 
-        // 3. Sum of the gained bands and the final stage: the processed signal.
-        offset = chunkOffset;
+    // 3. Sum of the gained bands and the final stage: the processed signal.
+    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const auto w = static_cast<std::size_t>(write);
@@ -609,9 +616,10 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             readPeak = (readPeak + 1) & detectorMask;
             readBand = (readBand + 1) & detectorMask;
         }
+    };
 
-        // 4. Dry and wet rings, mix, output gain and meters.
-        offset = chunkOffset;
+    // 4. Dry and wet rings, mix, output gain and meters.
+    const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
             const auto k = static_cast<std::size_t>(i);
@@ -675,6 +683,17 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 meterChannels[1].update(meter, meterInput[1], outputRight[frame], meterGain[1], true);
             }
         }
+    };
+
+    for (int first = 0; first < frames; first += kStageChunk) {
+        const int count = std::min(kStageChunk, frames - first);
+        const double chunkOffset = offset;
+        filterPass(first, count);
+        detectorPass(count, chunkOffset);
+        offset = chunkOffset;
+        finalStagePass(count);
+        offset = chunkOffset;
+        outputPass(first, count);
     }
 
     if constexpr (!mono) paired.storeTo(channel[0], channel[1]);

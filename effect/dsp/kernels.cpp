@@ -1,7 +1,8 @@
 // The seven processing kernels. Per sample of a sub-block: 15 Hz high-pass, tone shaping or
 // band split, look-ahead peak detection, envelope, transfer curve, clamp, ceiling, dry/wet mix
-// and output gain. Values and indices are loaded into locals at the top and stored back at the
-// end; the per-sample steps they share are written once here.
+// and output gain. Settings (values, coefficients) are read into locals at the top; memories,
+// envelopes and indices are stored back at the end, the settings never. The per-sample steps
+// the kernels share are written once here.
 #include <algorithm>
 #include <cmath>
 

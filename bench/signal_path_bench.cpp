@@ -28,7 +28,8 @@ constexpr Kernel kKernels[] = {
 // The default preset with the chosen kernel and Drive +6 dB (so the gain moves), resumed at `rate`.
 std::unique_ptr<SignalPath> makePath(const Kernel& kernel, double rate, bool fat) {
     auto path = std::make_unique<SignalPath>();
-    ProcessingValues& v = path->values;
+    SignalSettings settings;
+    ProcessingValues& v = settings.values;
     v.processOn = kernel.processOn;
     v.multiband = kernel.multiband;
     v.mode = kernel.multiband;
@@ -38,12 +39,14 @@ std::unique_ptr<SignalPath> makePath(const Kernel& kernel, double rate, bool fat
     v.driveGain = 2;
     v.kneeScale = inverseCurve(v, static_cast<float>(1 / v.ceilingGain));
     v.smallSignalGain = smallSignalGain(v);
+    settings.updateFilters(rate);
+    settings.updateDynamics(rate);
+    path->publish(settings);
     path->resetRingPositions(rate);
     path->clearBuffers();
     path->resetFilterStates();
     path->resetOversamplers();
-    path->updateFilters(rate);
-    path->updateDynamics(rate);
+    path->takeSettings();
     return path;
 }
 

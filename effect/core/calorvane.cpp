@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kMinSampleRate = 22050;
 constexpr float kMaxSampleRate = 192000;
-constexpr float kMaxOversamplingRate = 100000;
 constexpr VstInt32 kFallbackBlockSize = 256;
 
 }  // namespace
@@ -33,10 +32,9 @@ Calorvane::Calorvane(audioMasterCallback audioMaster, const model::EffectVariant
 
     askHostTiming();
     clampSampleRate();
-    if (sampleRate > kMaxOversamplingRate) signalPath.values.oversample = 0;
-    signalPath.resetRingPositions(sampleRate);
-    signalPath.resetFilterStates();
-    signalPath.resetMeterValues();
+    path.resetRingPositions(sampleRate);
+    path.resetFilterStates();
+    path.resetMeterValues();
 
     loadFactoryPresets();
     selectPreset(0);
@@ -44,6 +42,7 @@ Calorvane::Calorvane(audioMasterCallback audioMaster, const model::EffectVariant
     updateFilters();
     updateDynamics();
     clearBuffers();
+    handOverNow();
 
     // The editor links itself to the effect; setting it announces it to the host.
     setEditor(new CalorvaneEditor(this));
@@ -85,20 +84,19 @@ void Calorvane::clampSampleRate() {
     if (sampleRate > kMaxSampleRate) sampleRate = kMaxSampleRate;
 }
 
-void Calorvane::resetOversamplers() { signalPath.resetOversamplers(); }
+void Calorvane::resetOversamplers() { path.requestResets(OversamplersReset); }
 
 void Calorvane::suspend() {
-    signalPath.resetVuFilters();
+    path.resetVuFilters();
     askHostTiming();
     clampSampleRate();
     clearBuffers();
     resetFilterStates();
     resetOversamplers();
-    clearBuffers();
-    resetFilterStates();
-    signalPath.resetMeterValues();
-    setParameter(Param::KnobMode, static_cast<float>(knobModeForSuspend));
-    if (editorLink != nullptr) editorLink->resetMeters();
+    handOverNow();
+    path.resetMeterValues();
+    setParameter(Param::KnobMode, static_cast<float>(knobModeForSuspend.load()));
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->resetMeters();
     suspended = true;
     resume();
     suspended = true;
@@ -109,14 +107,13 @@ void Calorvane::resume() {
     askHostTiming();
     if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate)) sampleRate = 44100;
     setInitialDelay(static_cast<VstInt32>(latencySamples()));
-    signalPath.resetRingPositions(sampleRate);
-    if (sampleRate > kMaxOversamplingRate) signalPath.values.oversample = 0;
+    path.resetRingPositions(sampleRate);
     clearBuffers();
     resetFilterStates();
     resetOversamplers();
     updateFilters();
-    updateDynamics();
-    if (editorLink != nullptr) editorLink->showLatency();
+    handOverNow();
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->showLatency();
     suspended = false;
 }
 
@@ -128,13 +125,21 @@ void Calorvane::setSampleRate(float rate) {
 
 // ---- Recomputation -------------------------------------------------------------------------
 
-void Calorvane::updateFilters() { signalPath.updateFilters(sampleRate); }
-void Calorvane::updateDynamics() { signalPath.updateDynamics(sampleRate); }
-void Calorvane::clearBuffers() { signalPath.clearBuffers(); }
-void Calorvane::resetFilterStates() { signalPath.resetFilterStates(); }
+// Every published block carries filters and dynamics both, so either routine publishes all.
+void Calorvane::updateFilters() { publishSettings(); }
+void Calorvane::updateDynamics() { publishSettings(); }
 
-float Calorvane::inverseCurve(float x) { return ::inverseCurve(signalPath.values, x); }
-float Calorvane::smallSignalGain() { return ::smallSignalGain(signalPath.values); }
+// The over flags are the editor's; clearing them here too keeps them clear between the
+// request and the audio thread's next sub-block.
+void Calorvane::clearBuffers() {
+    path.meters.overL = 0;
+    path.meters.overR = 0;
+    path.requestResets(ClearBuffersReset);
+}
+void Calorvane::resetFilterStates() { path.requestResets(FilterStatesReset); }
+
+float Calorvane::inverseCurve(float x) { return ::inverseCurve(processingValues(), x); }
+float Calorvane::smallSignalGain() { return ::smallSignalGain(processingValues()); }
 
 float Calorvane::delayRingSize() {
     return static_cast<float>(SignalPath::delayRingSize(sampleRate));
@@ -162,12 +167,12 @@ void Calorvane::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleF
         if (outLeft != nullptr)
             for (VstInt32 i = 0; i < sampleFrames; ++i) outLeft[i] = 0;
         Sample unused = 0;
-        signalPath.process(&unused, &unused, &unused, &unused, 0, sampleRate);
+        path.process(&unused, &unused, &unused, &unused, 0, sampleRate);
         return;
     }
     const Sample* inRight = isInputConnected(1) && inputs[1] != nullptr ? inputs[1] : inLeft;
     Sample* outRight = isOutputConnected(1) && outputs[1] != nullptr ? outputs[1] : outLeft;
-    signalPath.process(inLeft, inRight, outLeft, outRight, sampleFrames, sampleRate);
+    path.process(inLeft, inRight, outLeft, outRight, sampleFrames, sampleRate);
 }
 
 void Calorvane::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -1,5 +1,12 @@
 // The effect instance: identity, lifecycle, parameter model and the host-facing processing
 // entries. The signal path itself lives in SignalPath; this class feeds it derived values.
+//
+// Threads. setParameter and selectPreset run on any thread, several at once, while audio runs:
+// the parameter-side fields below are atomics, and every change computes a whole settings block
+// from the normalized values and publishes it to the signal path (lock-free, no allocation);
+// the clearing and resetting a change asks for is done by the audio thread at its next
+// sub-block. suspend, resume and setSampleRate run while processing is stopped and hand the
+// settings over at once.
 #pragma once
 
 #include <array>
@@ -52,32 +59,33 @@ public:
     virtual float detectorRingSize();
     virtual float delayRingSize();
 
-    // Recomputation routines the parameter model and the lifecycle call.
+    // Recomputation routines the parameter model and the lifecycle call (any thread): the first
+    // two publish fresh settings, the last two ask the audio thread to clear or reset.
     void updateFilters();
     void updateDynamics();
     void clearBuffers();
     void resetFilterStates();
 
     // Editor side.
-    void setEditorLink(CalorvaneEditorLink* link) { editorLink = link; }
-    MeterFields& meters() { return signalPath.meters; }
+    void setEditorLink(CalorvaneEditorLink* link) { editorLink.store(link, std::memory_order_release); }
+    MeterFields& meters() { return path.meters; }
     // Set by Knob Mode; the editor applies the mode on its next idle and clears it.
     bool takeKnobModeChanged();
-    float knobMode() const { return static_cast<float>(knobModeForRegistry); }
+    float knobMode() const { return static_cast<float>(knobModeForRegistry.load()); }
 
-    // State readers for the texts and tests.
+    // State readers for the texts and tests (any thread): what the parameters give now.
     float normalized(int index) const;
+    ProcessingValues processingValues() const;
+    DynamicsValues dynamics() const { return computeSettings().dynamics; }
     // The FineTune factor the dB ranges are scaled by (0.125 .. 1).
     double fineTuneScale() const;
-    const ProcessingValues& processingValues() const { return signalPath.values; }
-    const DynamicsValues& dynamics() const { return signalPath.dynamics(); }
     bool isSuspended() const { return suspended; }
     VstInt32 hostOutputLatency() const { return outputLatency; }
 
 protected:
     // The editor shows the selected preset's name when it changes (setPresetName, loadPreset).
     void presetNameChanged(const char* name) override {
-        if (editorLink != nullptr) editorLink->showPresetName(name);
+        if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->showPresetName(name);
     }
 
 private:
@@ -94,17 +102,24 @@ private:
     void resetOversamplers();
     void applyGlobalSetting(int index);
     void writeGlobalSettings();
+    // The settings the current normalized values give, for the current host rate.
+    SignalSettings computeSettings() const;
+    // Publishes them under a ticket taken after the caller stored its value, then asks for
+    // `resets` (bits of SignalReset).
+    void publishSettings(unsigned resets = 0);
+    // While processing is stopped: the audio side takes the settings and resets now.
+    void handOverNow() { path.takeSettings(); }
 
     const model::EffectVariant& variant;
-    SignalPath signalPath;
-    std::array<float, Param::IndexCount> params{};  // last normalized value of every index
-    double meterDelayMs = -1;                       // -1: automatic
-    double lastStereoMode = -1;
-    double knobModeForRegistry = 0.5;
-    double knobModeForSuspend = 0.5;
-    int meterScale = 0;
+    SignalPath path;
+    std::array<std::atomic<float>, Param::IndexCount> params{};  // last normalized value of every index
+    std::atomic<double> meterDelayMs{-1};                        // -1: automatic
+    std::atomic<double> lastStereoMode{-1};
+    std::atomic<double> knobModeForRegistry{0.5};
+    std::atomic<double> knobModeForSuspend{0.5};
+    std::atomic<int> meterScale{0};
     VstInt32 outputLatency = 0;
     std::atomic<bool> knobModeChanged{false};
     bool suspended = false;
-    CalorvaneEditorLink* editorLink = nullptr;
+    std::atomic<CalorvaneEditorLink*> editorLink{nullptr};  // set on the editor's thread, read on any
 };

@@ -1,4 +1,9 @@
 // The parameter model: what each index means to processing, to the host and to the editor.
+//
+// A change stores its normalized value, then computes the whole settings block from all the
+// normalized values and publishes it (see SignalPath). Every derived value is a function of the
+// normalized values alone, so two threads changing parameters at once cannot leave a mix of
+// their work behind: the block published last under the newest ticket holds both changes.
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +18,8 @@ int switchOf(float x) { return static_cast<int>(x + 0.5f); }
 float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }
 double fineScaleOf(float quantized) { return std::pow(0.125, 1.0 - quantized); }
 
+// Over Indic counts whole steps, so 3/9 gives exactly 4 samples, not 4.0000001.
+int overSteps(float x) { return static_cast<int>(9 * x + 0.5f); }
 
 }  // namespace
 
@@ -29,101 +36,92 @@ void Calorvane::setParameter(VstInt32 index, float value) {
     if (std::find(std::begin(Param::Global), std::end(Param::Global), index) !=
         std::end(Param::Global))
         recordInAllSlots(index, value);
-    if (editorLink != nullptr) editorLink->setParameter(index, value);
+    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->setParameter(index, value);
 }
 
-void Calorvane::recomputeKneeAndCeiling() {
-    ProcessingValues& v = signalPath.values;
-    v.kneeScale = inverseCurve(static_cast<float>(1 / v.ceilingGain));
-    v.smallSignalGain = smallSignalGain();
+double Calorvane::fineTuneScale() const {
+    return fineScaleOf(params[Param::FineTune].load(std::memory_order_relaxed));
+}
+
+ProcessingValues Calorvane::processingValues() const {
+    const auto p = [this](int index) { return params[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); };
+    ProcessingValues v;
+    v.fineTuneScale = fineTuneScale();
+    const double fine = v.fineTuneScale;
+    const double levelScale = std::sqrt(fine);
+
+    v.processOn = switchOf(p(Param::Process));
+    v.multiband = switchOf(p(Param::Mode));
+    v.mode = p(Param::Mode);
+    v.monoStereo = p(Param::MonoStereo);
+    v.linked = switchOf(p(Param::Link));
+    v.driveGain = std::pow(256.0, fine * p(Param::Drive)) / std::pow(16.0, fine);
+    const float knee = p(Param::Knee);
+    v.kneeType = knee < 0.25f ? 0 : 1;
+    v.kneeAmount = knee < 0.25f ? 4.0 * knee : (knee - 0.25) / 0.75;
+    v.speed = p(Param::Speed);
+    v.release = p(Param::Release);
+    v.releaseFactor = 0.25 * std::pow(16.0, p(Param::Release));
+    v.highAdjustGain = std::pow(16.0, fine * p(Param::HighAdjust)) / std::pow(4.0, fine);
+    v.lowAdjustGain = std::pow(16.0, fine * p(Param::LowAdjust)) / std::pow(4.0, fine);
+    v.highCutoffHz = 1000 * std::pow(16.0, p(Param::HighFreq));
+    v.lowCutoffHz = 12.5 * std::pow(16.0, p(Param::LowFreq));
+    v.mixAmount = p(Param::Mix);
+    v.ceilingGain = std::pow(16.0, levelScale * p(Param::Ceiling)) / std::pow(4.0, levelScale);
+    v.outputGain = std::pow(16.0, levelScale * p(Param::Output)) / std::pow(4.0, levelScale);
+    for (std::size_t band = 0; band < BandCount; ++band) {
+        v.bandSat[band] = 0.25 * std::pow(16.0, p(Param::LowSat + static_cast<int>(band)));
+        v.bandSatInverse[band] = 1 / v.bandSat[band];
+        v.bandRel[band] = 0.0625 * std::pow(256.0, p(Param::LowRel + static_cast<int>(band)));
+    }
+    v.meterSource = std::min(2, static_cast<int>(3 * p(Param::Meters)));
+    v.meterType = p(Param::MeterType);
+    v.oversample = switchOf(p(Param::FAT)) * (oversampleFactor(1, sampleRate) - 1);
+    v.longRelease = switchOf(p(Param::Long));
+    v.autoRelease = switchOf(p(Param::Auto));
+    v.brickwall = switchOf(p(Param::Brickwall));
+    v.leftRight = p(Param::LR);
+    v.vuIntegrationMs = 30 * std::pow(100.0, p(Param::VuIntegr));
+    v.vuReference = std::pow(0.06125, 1.0 - p(Param::VuRefer));
+    v.vuReferenceInverse = 1 / v.vuReference;
+    v.ppmIntegrationMs = std::pow(101.0, p(Param::PpmIntegr)) - 1;
+    v.ppmReturnMs = 100 * std::pow(100.0, p(Param::PpmReturn));
+    v.ppmTimeRatio = static_cast<float>(v.ppmIntegrationMs / v.ppmReturnMs);
+    v.overCount = overSteps(p(Param::OverIndic)) + 1;
+    v.kneeScale = ::inverseCurve(v, static_cast<float>(1 / v.ceilingGain));
+    v.smallSignalGain = ::smallSignalGain(v);
+    return v;
+}
+
+SignalSettings Calorvane::computeSettings() const {
+    SignalSettings settings;
+    settings.values = processingValues();
+    settings.setVuIntegration(settings.values.vuIntegrationMs);
+    settings.updateFilters(sampleRate);
+    settings.updateDynamics(sampleRate);
+    return settings;
+}
+
+void Calorvane::publishSettings(unsigned resets) {
+    const std::uint64_t change = path.nextChange();
+    path.publish(computeSettings(), change);
+    if (resets & ClearBuffersReset) {
+        clearBuffers();
+        resets &= ~unsigned{ClearBuffersReset};
+    }
+    if (resets != 0) path.requestResets(resets);
 }
 
 void Calorvane::applyParameter(VstInt32 index, float& value) {
     const float x = value;
-    ProcessingValues& v = signalPath.values;
-    const double fine = v.fineTuneScale;
-    const double levelScale = std::sqrt(fine);
-    if (index < Param::IndexCount) params[static_cast<std::size_t>(index)] = x;
+    if (index < Param::IndexCount) params[static_cast<std::size_t>(index)].store(x);
 
     switch (index) {
         case Param::Process:
-            v.processOn = switchOf(x);
-            clearBuffers();
+            publishSettings(ClearBuffersReset);
             break;
         case Param::Mode:
-            v.multiband = switchOf(x);
-            v.mode = x;
-            resetFilterStates();
-            updateFilters();
-            updateDynamics();
-            break;
-        case Param::MonoStereo:
-            v.monoStereo = x;
-            break;
-        case Param::Link:
-            v.linked = switchOf(x);
-            break;
-        case Param::Drive:
-            v.driveGain = std::pow(256.0, fine * x) / std::pow(16.0, fine);
-            v.smallSignalGain = smallSignalGain();
-            break;
-        case Param::Knee:
-            v.kneeType = x < 0.25f ? 0 : 1;
-            v.kneeAmount = x < 0.25f ? 4.0 * x : (x - 0.25) / 0.75;
-            recomputeKneeAndCeiling();
-            break;
-        case Param::Speed:
-            v.speed = x;
-            updateDynamics();
-            break;
-        case Param::Release:
-            v.release = x;
-            v.releaseFactor = 0.25 * std::pow(16.0, x);
-            updateDynamics();
-            break;
-        case Param::HighAdjust:
-            v.highAdjustGain = std::pow(16.0, fine * x) / std::pow(4.0, fine);
-            break;
-        case Param::LowAdjust:
-            v.lowAdjustGain = std::pow(16.0, fine * x) / std::pow(4.0, fine);
-            break;
-        case Param::HighFreq:
-            v.highCutoffHz = 1000 * std::pow(16.0, x);
-            updateFilters();
-            break;
-        case Param::LowFreq:
-            v.lowCutoffHz = 12.5 * std::pow(16.0, x);
-            updateFilters();
-            break;
-        case Param::Mix:
-            v.mixAmount = x;
-            break;
-        case Param::Ceiling:
-            v.ceilingGain = std::pow(16.0, levelScale * x) / std::pow(4.0, levelScale);
-            recomputeKneeAndCeiling();
-            break;
-        case Param::Output:
-            v.outputGain = std::pow(16.0, levelScale * x) / std::pow(4.0, levelScale);
-            break;
-        case Param::LowSat:
-        case Param::MidSat:
-        case Param::HighSat: {
-            const auto band = static_cast<std::size_t>(index - Param::LowSat);
-            v.bandSat[band] = 0.25 * std::pow(16.0, x);
-            v.bandSatInverse[band] = 1 / v.bandSat[band];
-            break;
-        }
-        case Param::LowRel:
-        case Param::MidRel:
-        case Param::HighRel:
-            v.bandRel[static_cast<std::size_t>(index - Param::LowRel)] = 0.0625 * std::pow(256.0, x);
-            updateDynamics();
-            break;
-        case Param::Meters:
-            v.meterSource = std::min(2, static_cast<int>(3 * x));
-            break;
-        case Param::MeterType:
-            v.meterType = x;
+            publishSettings(FilterStatesReset);
             break;
         case Param::MeterDelay:
             if (x < 0.06125f) {
@@ -133,7 +131,7 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
                 value = std::max(x, 0.125f);
                 meterDelayMs = (value - 0.125) * 1000 / 0.875;
             }
-            params[Param::MeterDelay] = value;
+            params[Param::MeterDelay].store(value);
             break;
         case Param::FineTune:
             applyFineTune(x);
@@ -142,49 +140,15 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
             meterScale = switchOf(x);
             break;
         case Param::FAT:
-            v.oversample = sampleRate <= 100000 ? switchOf(x) : 0;
-            updateFilters();
-            updateDynamics();
-            clearBuffers();
-            resetFilterStates();
-            resetOversamplers();
-            break;
-        case Param::Long:
-            v.longRelease = switchOf(x);
-            updateDynamics();
-            break;
-        case Param::Auto:
-            v.autoRelease = switchOf(x);
-            break;
-        case Param::Brickwall:
-            v.brickwall = switchOf(x);
-            break;
-        case Param::LR:
-            v.leftRight = x;
+            publishSettings(ClearBuffersReset | FilterStatesReset | OversamplersReset);
             break;
         case Param::VuIntegr:
-            v.vuIntegrationMs = 30 * std::pow(100.0, x);
-            signalPath.setVuIntegration(v.vuIntegrationMs);
+            publishSettings(VuFiltersReset);
             break;
-        case Param::VuRefer:
-            v.vuReference = std::pow(0.06125, 1.0 - x);
-            v.vuReferenceInverse = 1 / v.vuReference;
+        case Param::OverIndic:
+            params[Param::OverIndic].store(static_cast<float>(overSteps(x)) / 9);
+            publishSettings();
             break;
-        case Param::PpmIntegr:
-        case Param::PpmReturn:
-            if (index == Param::PpmIntegr)
-                v.ppmIntegrationMs = std::pow(101.0, x) - 1;
-            else
-                v.ppmReturnMs = 100 * std::pow(100.0, x);
-            v.ppmTimeRatio = static_cast<float>(v.ppmIntegrationMs / v.ppmReturnMs);
-            break;
-        case Param::OverIndic: {
-            // Counted from the whole step, so 3/9 gives exactly 4 samples, not 4.0000001.
-            const int steps = static_cast<int>(9 * x + 0.5f);
-            params[Param::OverIndic] = static_cast<float>(steps) / 9;
-            v.overCount = steps + 1;
-            break;
-        }
         case Param::KnobMode:
             knobModeForRegistry = x;
             knobModeForSuspend = x;
@@ -194,30 +158,26 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
             applyStereoMode(x);
             break;
         default:
+            if (index <= Param::LR || (index >= Param::VuIntegr && index <= Param::PpmReturn)) publishSettings();
             break;
     }
 }
 
 void Calorvane::applyFineTune(float x) {
     const float quantized = quantizedFineTune(x);
-    params[Param::FineTune] = quantized;
-    signalPath.values.fineTuneScale = fineScaleOf(quantized);
+    params[Param::FineTune].store(quantized);
+    publishSettings();
+    // The five gains it scales are set again, so the preset slots and the editor see them too.
     for (int index : {Param::Ceiling, Param::Drive, Param::HighAdjust, Param::LowAdjust, Param::Output})
-        setParameter(index, params[static_cast<std::size_t>(index)]);
+        setParameter(index, params[static_cast<std::size_t>(index)].load());
 }
 
 void Calorvane::applyStereoMode(float x) {
-    if (static_cast<int>(100 * x) != static_cast<int>(100 * lastStereoMode)) {
-        clearBuffers();
-        resetFilterStates();
-        resetOversamplers();
-    }
-    lastStereoMode = x;
+    const double previous = lastStereoMode.exchange(x);
+    const bool changed = static_cast<int>(100 * x) != static_cast<int>(100 * previous);
     const auto set = [this](float monoStereo, float leftRight) {
-        params[Param::MonoStereo] = monoStereo;
-        params[Param::LR] = leftRight;
-        signalPath.values.monoStereo = monoStereo;
-        signalPath.values.leftRight = leftRight;
+        params[Param::MonoStereo].store(monoStereo);
+        params[Param::LR].store(leftRight);
     };
     if (x < 0.25f)
         set(0, 0);
@@ -227,7 +187,7 @@ void Calorvane::applyStereoMode(float x) {
         set(0, 1);
     else
         set(1, 0);
+    publishSettings(changed ? ClearBuffersReset | FilterStatesReset | OversamplersReset : 0);
 }
 
 bool Calorvane::takeKnobModeChanged() { return knobModeChanged.exchange(false); }
-

@@ -20,10 +20,6 @@ const char* nameOf(VstInt32 index, const char* ParameterRow::*field) {
 
 }  // namespace
 
-double Calorvane::fineTuneScale() const {
-    return model::fineTuneScaleOf(normalized(Param::FineTune));
-}
-
 float Calorvane::normalized(int index) const {
     if (index < 0 || index >= Param::IndexCount) return 0;
     return params[static_cast<std::size_t>(index)];

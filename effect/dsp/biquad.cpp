@@ -33,12 +33,13 @@ void CBiquad::design() {
     const double m = std::pow(cutoffHz / (0.50001 * sampleRate), 8);
     const double alpha = std::sin(w) / (2 * q * (1 - m));
     const double cosine = std::cos(w);
-    a0 = 1 + alpha;
-    a1 = -2 * cosine / a0;
-    a2 = (1 - alpha) / a0;
-    b0 = (1 - cosine) / (2 * a0);
-    b2 = b0;
-    b1 = (1 - cosine) / a0;
+    const double a0 = 1 + alpha;
+    BiquadCoefficients& c = coefficientValues;
+    c.a1 = -2 * cosine / a0;
+    c.a2 = (1 - alpha) / a0;
+    c.b0 = (1 - cosine) / (2 * a0);
+    c.b2 = c.b0;
+    c.b1 = (1 - cosine) / a0;
 }
 
-void CBiquad::reset() { x1 = x2 = y1 = y2 = 0; }
+void CBiquad::reset() { memories.reset(); }

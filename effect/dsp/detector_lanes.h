@@ -13,23 +13,27 @@ using Double4 = double __attribute__((vector_size(32)));
 inline Double4 broadcast(double x) { return Double4{x, x, x, x}; }
 
 // CBiquad low-passes in the lanes of a vector: coefficients, history and each one's own
-// denormal offset. Lanes beyond the filters given repeat the first one and are never stored.
+// denormal offset. Lanes beyond the filters given repeat the first one and are never stored;
+// only the memories are stored back, never the coefficients.
 template <typename Lanes, int filterCount>
 struct SmoothingLanesOf {
     static constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(double));
     Lanes b0, b1, b2, a1, a2, x1, x2, y1, y2, offset;
 
-    explicit SmoothingLanesOf(CBiquad* const (&filters)[filterCount]) {
+    SmoothingLanesOf(const BiquadCoefficients* const (&coefficients)[filterCount],
+                     BiquadState* const (&states)[filterCount]) {
         for (int lane = 0; lane < kLanes; ++lane) {
-            const CBiquad& f = *filters[lane < filterCount ? lane : 0];
-            b0[lane] = f.b0, b1[lane] = f.b1, b2[lane] = f.b2, a1[lane] = f.a1, a2[lane] = f.a2;
+            const int filter = lane < filterCount ? lane : 0;
+            const BiquadCoefficients& c = *coefficients[filter];
+            const BiquadState& f = *states[filter];
+            b0[lane] = c.b0, b1[lane] = c.b1, b2[lane] = c.b2, a1[lane] = c.a1, a2[lane] = c.a2;
             x1[lane] = f.x1, x2[lane] = f.x2, y1[lane] = f.y1, y2[lane] = f.y2;
             offset[lane] = f.offset;
         }
     }
-    void storeTo(CBiquad* const (&filters)[filterCount]) const {
+    void storeTo(BiquadState* const (&states)[filterCount]) const {
         for (int lane = 0; lane < filterCount; ++lane) {
-            CBiquad& f = *filters[lane];
+            BiquadState& f = *states[lane];
             f.x1 = x1[lane], f.x2 = x2[lane], f.y1 = y1[lane], f.y2 = y2[lane];
             f.offset = offset[lane];
         }

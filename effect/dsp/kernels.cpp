@@ -1,7 +1,8 @@
 // The seven processing kernels. Per sample of a sub-block: 15 Hz high-pass, tone shaping or
 // band split, look-ahead peak detection, envelope, transfer curve, clamp, ceiling, dry/wet mix
-// and output gain. Values and indices are loaded into locals at the top and stored back at the
-// end; the per-sample steps they share are written once here.
+// and output gain. Settings (values, coefficients) are read into locals at the top; memories,
+// envelopes and indices are stored back at the end, the settings never. The per-sample steps
+// the kernels share are written once here.
 #include <algorithm>
 #include <cmath>
 
@@ -62,11 +63,13 @@ inline double followEnvelope(double envelope, double peak, double attackCoef, do
 // scale, 1, is left out: x * 1 is x.
 class BandDetectorLanes {
 public:
-    BandDetectorLanes(CBiquad* const (&fastFilters)[3], CBiquad* const (&slowFilters)[3],
+    BandDetectorLanes(const BiquadCoefficients* const (&fastCoefficients)[3],
+                      const BiquadCoefficients* const (&slowCoefficients)[3],
+                      BiquadState* const (&fastFilters)[3], BiquadState* const (&slowFilters)[3],
                       double* const (&envelopes)[3], double attackCoef,
                       const std::array<double, BandCount>& releaseCoefs,
                       const AutoRelease (&constants)[3], const std::array<double, BandCount>& sats)
-        : fast(fastFilters), slow(slowFilters), attack(broadcast(attackCoef)) {
+        : fast(fastCoefficients, fastFilters), slow(slowCoefficients, slowFilters), attack(broadcast(attackCoef)) {
         for (int lane = 0; lane < 4; ++lane) {
             const auto b = static_cast<std::size_t>(lane < 3 ? lane : 0);
             envelope[lane] = *envelopes[b];
@@ -76,7 +79,7 @@ public:
             sat[lane] = sats[b];
         }
     }
-    void storeTo(CBiquad* const (&fastFilters)[3], CBiquad* const (&slowFilters)[3],
+    void storeTo(BiquadState* const (&fastFilters)[3], BiquadState* const (&slowFilters)[3],
                  double* const (&envelopes)[3]) const {
         fast.storeTo(fastFilters);
         slow.storeTo(slowFilters);
@@ -193,8 +196,8 @@ template <SignalPath::Layout layout>
 void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     constexpr bool mono = layout == Layout::Mono;
     constexpr bool unlinked = layout == Layout::Unlinked;
-    const ProcessingValues v = values;
-    const DynamicsValues d = dynamicsValues;
+    const ProcessingValues v = active.values;
+    const DynamicsValues d = active.dynamics;
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
     const bool autoRelease = v.autoRelease != 0;
@@ -221,23 +224,28 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     const int peakSpan = d.peakWindow + 2;
     double* dry[2] = {dryLeft.data(), dryRight.data()};
     double* wet[2] = {wetLeft.data(), wetRight.data()};
-    // Filter states live in locals (registers) for the sub-block and are stored back after it.
-    // Each detector's fast and slow smoothing filters step together in two lanes.
-    CBiquad* const mainFilters[2] = {smoothing[MainFast].get(), smoothing[MainSlow].get()};
-    CBiquad* const rightFilters[2] = {smoothing[MainRightFast].get(), smoothing[MainRightSlow].get()};
-    SmoothingPair mainSmoothing(mainFilters);
-    SmoothingPair rightSmoothing(rightFilters);
-    std::array<ChannelFilters, 2> filters = channelFilters;
+    // Filter states live in locals (registers) for the sub-block and are stored back after it;
+    // the coefficients are read from the settings and never stored. Each detector's fast and
+    // slow smoothing filters step together in two lanes.
+    const BiquadCoefficients* const mainCoefficients[2] = {&active.smoothing[MainFast], &active.smoothing[MainSlow]};
+    const BiquadCoefficients* const rightCoefficients[2] = {&active.smoothing[MainRightFast],
+                                                            &active.smoothing[MainRightSlow]};
+    BiquadState* const mainFilters[2] = {&smoothing[MainFast], &smoothing[MainSlow]};
+    BiquadState* const rightFilters[2] = {&smoothing[MainRightFast], &smoothing[MainRightSlow]};
+    SmoothingPair mainSmoothing(mainCoefficients, mainFilters);
+    SmoothingPair rightSmoothing(rightCoefficients, rightFilters);
+    const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
+    std::array<ChannelFilterState, 2> filters = channelFilters;
     double* peakLeft = stageScratch[0].data();
     double* peakRight = stageScratch[1].data();
     double* highPassed = stageScratch[2].data();
 
     // Filters, high-passed and tone-shaped signal of one channel.
-    const auto shape = [&](ChannelFilters& filters, double x, double& highPassed) {
-        const double y = filters.highPass15.process(x, offset);
+    const auto shape = [&](ChannelFilterState& filters, double x, double& highPassed) {
+        const double y = filters.highPass15.process(coefficients.highPass15, x, offset);
         highPassed = y;
-        const double lowSplit = filters.lowSplit.process(y, offset);
-        const double highSplit = filters.highSplit.process(y, offset);
+        const double lowSplit = filters.lowSplit.process(coefficients.lowSplit, y, offset);
+        const double highSplit = filters.highSplit.process(coefficients.highSplit, y, offset);
         return y + (y - lowSplit) * lowAdjust + (y - highSplit) * highAdjust;
     };
     // Envelope gain from a peak: returns g and updates the envelope.
@@ -250,17 +258,13 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
         return curve(envelope * v.driveGain * v.kneeScale) / envelope;
     };
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
-    PairedChannelFilters paired(filters[0], filters[1]);  // stereo: both channels in two lanes
+    PairedChannelFilters paired(coefficients, filters[0], filters[1]);  // stereo: both channels in two lanes
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
-        const double chunkOffset = offset;
-
-        // 1. Filters into the look-ahead rings; the peak each detector sees.
-        int ringWrite = write;
+    // 1. Filters into the look-ahead rings; the peak each detector sees.
+    const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
-            const auto w = static_cast<std::size_t>(ringWrite);
+            const auto w = static_cast<std::size_t>(write);
             const auto k = static_cast<std::size_t>(i);
             offset = -offset;
             if constexpr (mono) {
@@ -283,11 +287,12 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
                     peakLeft[k] = std::max(std::fabs(scaled[0]), std::fabs(scaled[1]));
                 }
             }
-            ringWrite = (ringWrite + 1) & detectorMask;
+            write = (write + 1) & detectorMask;
         }
+    };
 
-        // 2. Detectors and envelopes: the peaks become gains, in place.
-        offset = chunkOffset;
+    // 2. Detectors and envelopes: the peaks become gains, in place.
+    const auto detectorPass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             offset = -offset;
@@ -301,11 +306,12 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
                 peakLeft[k] = gainFor(envelopeLeft, peak, mainSmoothing, mainRelease, releaseScaleMain);
             }
         }
+    };
+
+    // 3. Gains on the delayed signal, wet and dry rings, mix, output and meters.
+    const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         const double* gainLeft = peakLeft;
         const double* gainRight = unlinked ? peakRight : peakLeft;
-
-        // 3. Gains on the delayed signal, wet and dry rings, mix, output and meters.
-        offset = chunkOffset;
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
             const auto k = static_cast<std::size_t>(i);
@@ -381,7 +387,16 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
             }
             read = (read + 1) & detectorMask;
         }
-        write = ringWrite;
+    };
+
+    for (int first = 0; first < frames; first += kStageChunk) {
+        const int count = std::min(kStageChunk, frames - first);
+        const double chunkOffset = offset;
+        filterPass(first, count);
+        offset = chunkOffset;
+        detectorPass(count);
+        offset = chunkOffset;
+        outputPass(first, count);
     }
 
     if constexpr (!mono) paired.storeTo(filters[0], filters[1]);
@@ -407,8 +422,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     constexpr bool unlinked = layout == Layout::Unlinked;
     constexpr int channels = mono ? 1 : 2;
     constexpr int detectors = unlinked ? 2 : 1;  // per band, and final stages
-    const ProcessingValues v = values;
-    const DynamicsValues d = dynamicsValues;
+    const ProcessingValues v = active.values;
+    const DynamicsValues d = active.dynamics;
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
     const bool autoRelease = v.autoRelease != 0;
@@ -446,40 +461,47 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     // Per channel: the processed signal and the gain the meters show.
     double* processed[2] = {stageScratch[6].data(), stageScratch[7].data()};
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
-    // Filter states live in locals for the sub-block and are stored back after it.
-    std::array<ChannelFilters, 2> channel = channelFilters;
-    std::array<CBiquad, SmoothingCount> smooth = {
-        *smoothing[0],  *smoothing[1],  *smoothing[2],  *smoothing[3],  *smoothing[4],  *smoothing[5],
-        *smoothing[6],  *smoothing[7],  *smoothing[8],  *smoothing[9],  *smoothing[10], *smoothing[11],
-        *smoothing[12], *smoothing[13], *smoothing[14], *smoothing[15]};
+    // Filter states live in locals for the sub-block and are stored back after it; the
+    // coefficients are read from the settings and never stored.
+    const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
+    const std::array<BiquadCoefficients, SmoothingCount>& smoothCoefficients = active.smoothing;
+    std::array<ChannelFilterState, 2> channel = channelFilters;
+    std::array<BiquadState, SmoothingCount> smooth = smoothing;
     // The final stages' fast and slow smoothing filters, each pair in two lanes.
-    CBiquad* const finalFilters[2][2] = {{&smooth[MainFast], &smooth[MainSlow]},
-                                         {&smooth[MainRightFast], &smooth[MainRightSlow]}};
-    SmoothingPair finalSmoothing[2] = {SmoothingPair(finalFilters[0]), SmoothingPair(finalFilters[1])};
+    const BiquadCoefficients* const finalCoefficients[2][2] = {
+        {&smoothCoefficients[MainFast], &smoothCoefficients[MainSlow]},
+        {&smoothCoefficients[MainRightFast], &smoothCoefficients[MainRightSlow]}};
+    BiquadState* const finalFilters[2][2] = {{&smooth[MainFast], &smooth[MainSlow]},
+                                             {&smooth[MainRightFast], &smooth[MainRightSlow]}};
+    SmoothingPair finalSmoothing[2] = {SmoothingPair(finalCoefficients[0], finalFilters[0]),
+                                       SmoothingPair(finalCoefficients[1], finalFilters[1])};
     // The bands' detectors of each side, three lanes of one vector, and the filters of both
     // channels in two lanes: loaded once here and stored back at the end.
-    CBiquad* bandFast[2][BandCount];
-    CBiquad* bandSlow[2][BandCount];
+    const BiquadCoefficients* bandFastCoefficients[2][BandCount];
+    const BiquadCoefficients* bandSlowCoefficients[2][BandCount];
+    BiquadState* bandFast[2][BandCount];
+    BiquadState* bandSlow[2][BandCount];
     double* bandEnvelopes[2][BandCount];
     for (int det = 0; det < 2; ++det) {
         for (int b = 0; b < BandCount; ++b) {
             const auto pair = static_cast<std::size_t>(bandSmoothing[det][b]);
+            bandFastCoefficients[det][b] = &smoothCoefficients[pair];
+            bandSlowCoefficients[det][b] = &smoothCoefficients[pair + 1];
             bandFast[det][b] = &smooth[pair];
             bandSlow[det][b] = &smooth[pair + 1];
             bandEnvelopes[det][b] = &envelope[static_cast<std::size_t>(bandEnvelope[det][b])];
         }
     }
     BandDetectorLanes bandLanes[2] = {
-        {bandFast[0], bandSlow[0], bandEnvelopes[0], d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat},
-        {bandFast[1], bandSlow[1], bandEnvelopes[1], d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat}};
-    PairedChannelFilters paired(channel[0], channel[1]);
+        {bandFastCoefficients[0], bandSlowCoefficients[0], bandFast[0], bandSlow[0], bandEnvelopes[0],
+         d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat},
+        {bandFastCoefficients[1], bandSlowCoefficients[1], bandFast[1], bandSlow[1], bandEnvelopes[1],
+         d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat}};
+    PairedChannelFilters paired(coefficients, channel[0], channel[1]);
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
-        const double chunkOffset = offset;
-
-        // 1. High-pass and band split per channel; each band into its look-ahead ring.
+    // 1. High-pass and band split per channel; each band into its look-ahead ring.
+    const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
         int ringWrite = write;
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
@@ -488,10 +510,11 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             offset = -offset;
             double band[2][BandCount];
             if constexpr (mono) {
-                ChannelFilters& filters = channel[0];
-                const double y = filters.highPass15.process(sources.processed[frame] + offset, offset);
-                const double highPassed = filters.lowSplit.process(y, offset);
-                const double lowPassed = filters.highSplit.process(y, offset);
+                ChannelFilterState& filters = channel[0];
+                const double y =
+                    filters.highPass15.process(coefficients.highPass15, sources.processed[frame] + offset, offset);
+                const double highPassed = filters.lowSplit.process(coefficients.lowSplit, y, offset);
+                const double lowPassed = filters.highSplit.process(coefficients.highSplit, y, offset);
                 band[0][LowBand] = (y - highPassed) * v.lowAdjustGain;
                 band[0][HighBand] = (y - lowPassed) * v.highAdjustGain;
                 band[0][MidBand] = highPassed - (y - lowPassed);
@@ -526,9 +549,11 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             }
             ringWrite = (ringWrite + 1) & detectorMask;
         }
+    };
 
-        // 2. Band detectors: peak maxima become gains, in place, the three bands of a side
-        //    in the lanes of one vector.
+    // 2. Band detectors: peak maxima become gains, in place, the three bands of a side in the
+    //    lanes of one vector.
+    const auto detectorPass = [&](int count, double chunkOffset) __attribute__((always_inline)) {
         for (int det = 0; det < detectors; ++det) {
             offset = chunkOffset;
             for (int i = 0; i < count; ++i) {
@@ -541,9 +566,10 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 for (int b = 0; b < BandCount; ++b) bandPeak[det][b][k] = gain[b];
             }
         }
+    };
 
-        // 3. Sum of the gained bands and the final stage: the processed signal.
-        offset = chunkOffset;
+    // 3. Sum of the gained bands and the final stage: the processed signal.
+    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const auto w = static_cast<std::size_t>(write);
@@ -591,9 +617,10 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             readPeak = (readPeak + 1) & detectorMask;
             readBand = (readBand + 1) & detectorMask;
         }
+    };
 
-        // 4. Dry and wet rings, mix, output gain and meters.
-        offset = chunkOffset;
+    // 4. Dry and wet rings, mix, output gain and meters.
+    const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
             const auto k = static_cast<std::size_t>(i);
@@ -657,6 +684,17 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 meterChannels[1].update(meter, meterInput[1], outputRight[frame], meterGain[1], true);
             }
         }
+    };
+
+    for (int first = 0; first < frames; first += kStageChunk) {
+        const int count = std::min(kStageChunk, frames - first);
+        const double chunkOffset = offset;
+        filterPass(first, count);
+        detectorPass(count, chunkOffset);
+        offset = chunkOffset;
+        finalStagePass(count);
+        offset = chunkOffset;
+        outputPass(first, count);
     }
 
     if constexpr (!mono) paired.storeTo(channel[0], channel[1]);
@@ -669,7 +707,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     channelFilters = channel;
     finalSmoothing[0].storeTo(finalFilters[0]);
     finalSmoothing[1].storeTo(finalFilters[1]);
-    for (std::size_t k = 0; k < smooth.size(); ++k) *smoothing[k] = smooth[k];
+    smoothing = smooth;
     if (metering) {
         meters.meterL.store(meterChannels[0].value, std::memory_order_relaxed);
         meters.meterR.store(meterChannels[1].value, std::memory_order_relaxed);

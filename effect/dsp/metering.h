@@ -20,9 +20,11 @@ struct MeterSetup {
     double ceilingGain = 1;
     double smallSignalGain = 1;
     double overCount = 6;
+    BiquadCoefficients vu;  // VU ballistics
 
-    static MeterSetup from(const ProcessingValues& values, double processingRate) {
+    static MeterSetup from(const ProcessingValues& values, const BiquadCoefficients& vu, double processingRate) {
         MeterSetup setup;
+        setup.vu = vu;
         setup.source = values.meterSource < 0 ? 0 : values.meterSource > 2 ? 2 : values.meterSource;
         setup.ppm = values.meterType >= 0.5f;
         const double integrationMs = values.ppmIntegrationMs;
@@ -43,7 +45,7 @@ struct MeterSetup {
 struct MeterChannel {
     float value = 0;
     double overCounter = 0;
-    CBiquad* vuFilter = nullptr;
+    BiquadState vuFilter;
 
     // `gain` is the gain the kernel applied to this channel; `gainKnown` is false while the
     // signal only passes through (Process off), which reads as no reduction: the VU filter is
@@ -67,7 +69,7 @@ struct MeterChannel {
             } else if (gainKnown && std::fabs(gain) * setup.ceilingGain < 0.01) {
                 value = 1.0f;
             } else {
-                value = static_cast<float>(vuFilter->process(reduction));
+                value = static_cast<float>(vuFilter.process(setup.vu, reduction));
             }
             return;
         }
@@ -77,7 +79,7 @@ struct MeterChannel {
             const double coefficient = value < x ? setup.ppmAttack : setup.ppmRelease;
             value = static_cast<float>(value + (x - value) * coefficient);
         } else {
-            value = static_cast<float>(vuFilter->process(level * 1.4142136 * 1.096 / setup.vuReference));
+            value = static_cast<float>(vuFilter.process(setup.vu, level * 1.4142136 * 1.096 / setup.vuReference));
         }
     }
 };

@@ -22,8 +22,9 @@ constexpr std::array<double, COversampler::kOddTaps> kDownOddTaps = oddTaps(kDow
 //   sum over j = 0 .. 63 of taps[j] * (window[i + 64 + j] + window[i + 63 - j]),
 // each mirrored pair added first, the sum taken in order of j. Neighbouring outputs share all
 // but one sample of their windows, so a vector holds neighbouring outputs and every tap is
-// loaded once for all of them. SSE2 (every x86-64 processor) keeps the plain order of rounding;
-// AVX2 with fused multiply-add, where it exists, rounds each step once.
+// loaded once for all of them. Both builds multiply, then add, in that order: no fused
+// multiply-add, so every processor gives the same bits (measured: the fused form saved nothing
+// here, the loop is bound by its loads).
 void firSse2(const double* window, int count, const double* taps, double* out) {
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -45,7 +46,7 @@ void firSse2(const double* window, int count, const double* taps, double* out) {
     }
 }
 
-__attribute__((target("avx2,fma"))) void firAvx2(const double* window, int count, const double* taps, double* out) {
+__attribute__((target("avx"))) void firAvx(const double* window, int count, const double* taps, double* out) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         __m256d sum0 = _mm256_setzero_pd(), sum1 = sum0, sum2 = sum0, sum3 = sum0;
@@ -53,10 +54,10 @@ __attribute__((target("avx2,fma"))) void firAvx2(const double* window, int count
             const __m256d tap = _mm256_broadcast_sd(taps + j);
             const double* newer = window + i + 64 + j;
             const double* older = window + i + 63 - j;
-            sum0 = _mm256_fmadd_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer), _mm256_loadu_pd(older)), sum0);
-            sum1 = _mm256_fmadd_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 4), _mm256_loadu_pd(older + 4)), sum1);
-            sum2 = _mm256_fmadd_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 8), _mm256_loadu_pd(older + 8)), sum2);
-            sum3 = _mm256_fmadd_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 12), _mm256_loadu_pd(older + 12)), sum3);
+            sum0 = _mm256_add_pd(sum0, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer), _mm256_loadu_pd(older))));
+            sum1 = _mm256_add_pd(sum1, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 4), _mm256_loadu_pd(older + 4))));
+            sum2 = _mm256_add_pd(sum2, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 8), _mm256_loadu_pd(older + 8))));
+            sum3 = _mm256_add_pd(sum3, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 12), _mm256_loadu_pd(older + 12))));
         }
         _mm256_storeu_pd(out + i, sum0);
         _mm256_storeu_pd(out + i + 4, sum1);
@@ -66,22 +67,25 @@ __attribute__((target("avx2,fma"))) void firAvx2(const double* window, int count
     for (; i + 4 <= count; i += 4) {
         __m256d sum = _mm256_setzero_pd();
         for (int j = 0; j < COversampler::kOddTaps; ++j)
-            sum = _mm256_fmadd_pd(_mm256_broadcast_sd(taps + j),
-                                  _mm256_add_pd(_mm256_loadu_pd(window + i + 64 + j), _mm256_loadu_pd(window + i + 63 - j)), sum);
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_broadcast_sd(taps + j),
+                                                   _mm256_add_pd(_mm256_loadu_pd(window + i + 64 + j),
+                                                                 _mm256_loadu_pd(window + i + 63 - j))));
         _mm256_storeu_pd(out + i, sum);
     }
     for (; i < count; ++i) {
         double sum = 0;
         for (int j = 0; j < COversampler::kOddTaps; ++j)
-            sum = std::fma(taps[j], window[i + 64 + j] + window[i + 63 - j], sum);
+            sum += taps[j] * (window[i + 64 + j] + window[i + 63 - j]);
         out[i] = sum;
     }
 }
 
-// Chosen from what the processor offers.
-COversampler::Fir chooseFir() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? firAvx2 : firSse2;
+bool avxAvailable() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return available;
 }
 
 }  // namespace
@@ -90,7 +94,9 @@ const std::array<double, COversampler::kHalfTaps>& COversampler::upTable() { ret
 
 const std::array<double, COversampler::kHalfTaps>& COversampler::downTable() { return kDownsamplingTable; }
 
-COversampler::COversampler() : fir(chooseFir()) { reset(); }
+COversampler::COversampler() : fir(avxAvailable() ? firAvx : firSse2) { reset(); }
+
+void COversampler::useVectorFilter(bool on) { fir = on && avxAvailable() ? firAvx : firSse2; }
 
 void COversampler::reset() {
     upHistory.clear();

@@ -27,6 +27,9 @@ public:
     void inputDelay(double* block, int n);
     void outputDelay(double* block, int n);
     int latency() const { return kLatency; }
+    // The AVX filter loop runs where the processor has AVX; the SSE2 one gives the same bits.
+    // Tests turn it off to compare the two.
+    void useVectorFilter(bool on);
 
     static const std::array<double, kHalfTaps>& upTable();
     static const std::array<double, kHalfTaps>& downTable();

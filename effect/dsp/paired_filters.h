@@ -1,6 +1,7 @@
 // The left and right filters of one kind in the two lanes of a vector, so both channels run
 // in one instruction stream and the states stay in registers. Each lane computes exactly what
-// the scalar filter computes (same operations, same order, no fused multiply-add).
+// the scalar filter computes (same operations, same order, no fused multiply-add). Both
+// channels share one set of coefficients; only the memories are stored back.
 #pragma once
 
 #include "effect/dsp/split_filters.h"
@@ -8,12 +9,13 @@
 using Double2 = double __attribute__((vector_size(16)));
 
 inline Double2 pairOf(double left, double right) { return Double2{left, right}; }
+inline Double2 pairOf(double both) { return Double2{both, both}; }
 
 struct PairedDirectFilter {
     Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
-    PairedDirectFilter(const DirectFormFilter& l, const DirectFormFilter& r)
-        : b0{l.b0, r.b0}, b1{l.b1, r.b1}, b2{l.b2, r.b2}, a1{l.a1, r.a1}, a2{l.a2, r.a2},
+    PairedDirectFilter(const DirectFormCoefficients& c, const DirectFormState& l, const DirectFormState& r)
+        : b0(pairOf(c.b0)), b1(pairOf(c.b1)), b2(pairOf(c.b2)), a1(pairOf(c.a1)), a2(pairOf(c.a2)),
           x1{l.x1, r.x1}, x2{l.x2, r.x2}, y1{l.y1, r.y1}, y2{l.y2, r.y2} {}
 
     Double2 process(Double2 x, double denormalOffset) {
@@ -24,7 +26,7 @@ struct PairedDirectFilter {
         y1 = y;
         return y;
     }
-    void storeTo(DirectFormFilter& l, DirectFormFilter& r) const {
+    void storeTo(DirectFormState& l, DirectFormState& r) const {
         l.x1 = x1[0], l.x2 = x2[0], l.y1 = y1[0], l.y2 = y2[0];
         r.x1 = x1[1], r.x2 = x2[1], r.y1 = y1[1], r.y2 = y2[1];
     }
@@ -33,8 +35,8 @@ struct PairedDirectFilter {
 struct PairedCanonicalFilter {
     Double2 b0, b1, a1, a2, w1, w2;
 
-    PairedCanonicalFilter(const CanonicalFilter& l, const CanonicalFilter& r)
-        : b0{l.b0, r.b0}, b1{l.b1, r.b1}, a1{l.a1, r.a1}, a2{l.a2, r.a2}, w1{l.w1, r.w1},
+    PairedCanonicalFilter(const CanonicalCoefficients& c, const CanonicalState& l, const CanonicalState& r)
+        : b0(pairOf(c.b0)), b1(pairOf(c.b1)), a1(pairOf(c.a1)), a2(pairOf(c.a2)), w1{l.w1, r.w1},
           w2{l.w2, r.w2} {}
 
     Double2 process(Double2 x, double denormalOffset) {
@@ -44,7 +46,7 @@ struct PairedCanonicalFilter {
         w1 = w;
         return y;
     }
-    void storeTo(CanonicalFilter& l, CanonicalFilter& r) const {
+    void storeTo(CanonicalState& l, CanonicalState& r) const {
         l.w1 = w1[0], l.w2 = w2[0];
         r.w1 = w1[1], r.w2 = w2[1];
     }
@@ -56,11 +58,11 @@ struct PairedChannelFilters {
     PairedCanonicalFilter lowSplit;
     PairedCanonicalFilter highSplit;
 
-    PairedChannelFilters(const ChannelFilters& l, const ChannelFilters& r)
-        : highPass15(l.highPass15, r.highPass15), lowSplit(l.lowSplit, r.lowSplit),
-          highSplit(l.highSplit, r.highSplit) {}
+    PairedChannelFilters(const ChannelCoefficients& c, const ChannelFilterState& l, const ChannelFilterState& r)
+        : highPass15(c.highPass15, l.highPass15, r.highPass15), lowSplit(c.lowSplit, l.lowSplit, r.lowSplit),
+          highSplit(c.highSplit, l.highSplit, r.highSplit) {}
 
-    void storeTo(ChannelFilters& l, ChannelFilters& r) const {
+    void storeTo(ChannelFilterState& l, ChannelFilterState& r) const {
         highPass15.storeTo(l.highPass15, r.highPass15);
         lowSplit.storeTo(l.lowSplit, r.lowSplit);
         highSplit.storeTo(l.highSplit, r.highSplit);

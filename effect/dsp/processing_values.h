@@ -1,5 +1,6 @@
 // Values the parameter model derives from the normalized parameters and the kernels read.
-// Written on any thread by setParameter, read once per sub-block by the audio thread.
+// Part of a settings block: computed on the parameter side, taken over whole by the audio
+// thread at a sub-block boundary (see signal_settings.h).
 #pragma once
 
 #include <array>

@@ -5,17 +5,16 @@
 
 namespace {
 
-constexpr double kMaxOversamplingRate = 100000;
-
-struct SmoothingDesign {
-    double cutoffHz;
-};
-
 // Fast and slow partners of each detector's automatic release, in Smoothing order.
-constexpr SmoothingDesign kSmoothingDesigns[] = {
-    {200}, {20}, {200}, {20}, {50}, {5}, {200}, {20}, {1000}, {100},
-    {200}, {20}, {200}, {20}, {200}, {20},
+constexpr double kSmoothingCutoffHz[SmoothingCount] = {
+    200, 20, 200, 20, 50, 5, 200, 20, 1000, 100, 200, 20, 200, 20, 200, 20,
 };
+constexpr double kSmoothingQ = 0.5;
+constexpr double kVuQ = 0.583;
+
+BiquadCoefficients lowPass(double rate, double cutoffHz, double q) {
+    return CBiquad(rate, CBiquad::LowPass, cutoffHz, q).coefficients();
+}
 
 // Host samples into a work buffer; anything not finite becomes silence (x - x is 0 only for
 // finite x, a test the compiler can vectorise).
@@ -34,6 +33,40 @@ void writeSamples(const double* __restrict from, Sample* __restrict to, int n) {
 
 }  // namespace
 
+// ---- Settings (parameter side) ---------------------------------------------------------------
+
+SignalSettings::SignalSettings() {
+    for (int i = 0; i < SmoothingCount; ++i)
+        smoothing[static_cast<std::size_t>(i)] = lowPass(filterRate, kSmoothingCutoffHz[i], kSmoothingQ);
+    vu = lowPass(filterRate, vuCutoffHz, kVuQ);
+}
+
+void SignalSettings::updateFilters(double sampleRate) {
+    double rate = sampleRate;
+    if (rate > 200000 || rate < 22000 || !std::isfinite(rate)) rate = 44100;
+    const int factor = oversampleFactor(values.oversample, sampleRate);
+    values.oversample = factor - 1;
+    const double processingRate = rate * factor;
+
+    filterRate = processingRate;
+    for (int i = 0; i < SmoothingCount; ++i)
+        smoothing[static_cast<std::size_t>(i)] = lowPass(processingRate, kSmoothingCutoffHz[i], kSmoothingQ);
+    vu = lowPass(processingRate, vuCutoffHz, kVuQ);
+
+    // Below 32 kHz the top HighFreq settings would lie above Nyquist: keep both splits under it.
+    const double highestCutoff = 0.45 * processingRate;
+    channel.highPass15.designHighPass15(processingRate);
+    channel.lowSplit.designHighPass(std::min(values.lowCutoffHz, highestCutoff), processingRate);
+    channel.highSplit.designLowPass(std::min(values.highCutoffHz, highestCutoff), processingRate);
+}
+
+void SignalSettings::setVuIntegration(double milliseconds) {
+    vuCutoffHz = 700 / milliseconds;
+    vu = lowPass(filterRate, vuCutoffHz, kVuQ);
+}
+
+// ---- Signal path ------------------------------------------------------------------------------
+
 SignalPath::SignalPath()
     : oversamplerLeft(std::make_unique<COversampler>()),
       oversamplerRight(std::make_unique<COversampler>()),
@@ -45,12 +78,6 @@ SignalPath::SignalPath()
       wetLeft(kMaxDelayRing),
       wetRight(kMaxDelayRing) {
     maxima.assign(8, SlidingMaximum(kMaxDetectorRing));
-    for (int i = 0; i < SmoothingCount; ++i)
-        smoothing[static_cast<std::size_t>(i)] =
-            std::make_unique<CBiquad>(44100, CBiquad::LowPass, kSmoothingDesigns[i].cutoffHz, 0.5);
-    for (auto& vu : vuFilters) vu = std::make_unique<CBiquad>(44100, CBiquad::LowPass, 2, 0.583);
-    meterChannels[0].vuFilter = vuFilters[0].get();
-    meterChannels[1].vuFilter = vuFilters[1].get();
     envelopes.fill(kEnvelopeStart);
     resetRingPositions(44100);
 }
@@ -79,36 +106,17 @@ int SignalPath::latencySamples(double sampleRate) {
     return COversampler::kLatency + delayRingSize(sampleRate) + 1;
 }
 
-void SignalPath::updateFilters(double sampleRate) {
-    double rate = sampleRate;
-    if (rate > 200000 || rate < 22000 || !std::isfinite(rate)) rate = 44100;
-    if (sampleRate > kMaxOversamplingRate) values.oversample = 0;
-    const double processingRate = rate * (1 + values.oversample);
-
-    for (auto& filter : smoothing) filter->setSampleRate(processingRate);
-    for (auto& filter : vuFilters) filter->setSampleRate(processingRate);
-
-    // Below 32 kHz the top HighFreq settings would lie above Nyquist: keep both splits under it.
-    const double highestCutoff = 0.45 * processingRate;
-    const double lowCutoff = std::min(values.lowCutoffHz, highestCutoff);
-    const double highCutoff = std::min(values.highCutoffHz, highestCutoff);
-    for (ChannelFilters& filters : channelFilters) {
-        filters.highPass15.designHighPass15(processingRate);
-        filters.lowSplit.designHighPass(lowCutoff, processingRate);
-        filters.highSplit.designLowPass(highCutoff, processingRate);
-    }
-}
-
-void SignalPath::updateDynamics(double sampleRate) {
-    DynamicsValues& d = dynamicsValues;
+void SignalSettings::updateDynamics(double sampleRate) {
+    DynamicsValues& d = dynamics;
     const double longRelease = values.longRelease;
     d.autoReleaseScale = 0.5 * std::pow(std::pow(16.0, values.release) * (15 * longRelease + 1), 0.25);
-    if (sampleRate > kMaxOversamplingRate) values.oversample = 0;
-    const double processingRate = sampleRate * (1 + values.oversample);
+    const int factor = oversampleFactor(values.oversample, sampleRate);
+    values.oversample = factor - 1;
+    const double processingRate = sampleRate * factor;
     const double speed = values.speed;
 
     // Windows are at least one sample and leave the rings room to look ahead.
-    const int largestWindow = detectorRingSize(sampleRate) / 2;
+    const int largestWindow = SignalPath::detectorRingSize(sampleRate) / 2;
     d.peakWindow = std::clamp(static_cast<int>(std::pow(16.0, speed) * 0.075 * 0.001 * processingRate),
                               1, largestWindow);
     d.attackCoef = 1 - std::pow(0.05, 1.0 / d.peakWindow);
@@ -133,6 +141,17 @@ void SignalPath::updateDynamics(double sampleRate) {
     d.wetOffset = d.peakWindow + 2 + (values.mode >= 0.5 ? d.bandWindow + 1 : 0);
 }
 
+void SignalPath::takeSettings() {
+    exchange.take(active);
+    const unsigned resets = pendingResets.exchange(0, std::memory_order_acquire);
+    if (resets == 0) return;
+    if (resets & ClearBuffersReset) clearBuffers();
+    if (resets & FilterStatesReset) resetFilterStates();
+    if (resets & OversamplersReset) resetOversamplers();
+    if (resets & VuFiltersReset)
+        for (MeterChannel& channel : meterChannels) channel.vuFilter.reset();
+}
+
 void SignalPath::clearBuffers() {
     meters.overL = 0;
     meters.overR = 0;
@@ -146,11 +165,8 @@ void SignalPath::clearBuffers() {
 
 void SignalPath::resetFilterStates() {
     envelopes.fill(kEnvelopeStart);
-    for (ChannelFilters& filters : channelFilters) filters.reset();
-    for (auto& filter : smoothing) {
-        filter->design();
-        filter->reset();
-    }
+    for (ChannelFilterState& filters : channelFilters) filters.reset();
+    for (BiquadState& filter : smoothing) filter.reset();
 }
 
 void SignalPath::resetOversamplers() {
@@ -167,10 +183,7 @@ void SignalPath::resetRingPositions(double sampleRate) {
 }
 
 void SignalPath::resetVuFilters() {
-    for (auto& filter : vuFilters) {
-        filter->reset();
-        filter->design();
-    }
+    for (MeterChannel& channel : meterChannels) channel.vuFilter.reset();
 }
 
 void SignalPath::resetMeterValues() {
@@ -179,13 +192,6 @@ void SignalPath::resetMeterValues() {
     for (MeterChannel& channel : meterChannels) {
         channel.value = 0;
         channel.overCounter = 0;
-    }
-}
-
-void SignalPath::setVuIntegration(double milliseconds) {
-    for (auto& filter : vuFilters) {
-        filter->setCutoff(700 / milliseconds);
-        filter->reset();
     }
 }
 
@@ -204,16 +210,18 @@ void SignalPath::process(const double* inL, const double* inR, double* outL, dou
 template <typename Sample>
 void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                               int frames, double sampleRate) {
-    if (sampleRate > kMaxOversamplingRate) values.oversample = 0;
     const int delayMask = delaySize - 1;
 
+    takeSettings();
     for (int done = 0; done < frames;) {
+        if (done > 0) takeSettings();
+        const ProcessingValues& values = active.values;
         int n = std::min(kSubBlock, frames - done);
         readFinite(inL + done, inputLeft.data(), n);
         readFinite(inR + done, inputRight.data(), n);
 
         // One decision per sub-block, so up- and down-sampling always pair up.
-        const bool oversample = values.oversample != 0;
+        const bool oversample = oversampleFactor(values.oversample, sampleRate) == 2;
         if (oversample) {
             oversamplerLeft->upsample(inputLeft.data(), n);
             oversamplerRight->upsample(inputRight.data(), n);
@@ -263,7 +271,7 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
 }
 
 void SignalPath::raiseOverFlags() {
-    const double overCount = values.overCount;
+    const double overCount = active.values.overCount;
     std::atomic<float>* flags[2] = {&meters.overL, &meters.overR};
     for (int channel = 0; channel < 2; ++channel) {
         MeterChannel& meter = meterChannels[static_cast<std::size_t>(channel)];
@@ -276,8 +284,9 @@ void SignalPath::raiseOverFlags() {
 
 void SignalPath::runKernel(int frames, double processingRate) {
     // The meter constants cost three powers: only worth it while someone looks.
+    const ProcessingValues& values = active.values;
     const MeterSetup meter = meters.meterEnabled.load(std::memory_order_relaxed) != 0
-                                 ? MeterSetup::from(values, processingRate)
+                                 ? MeterSetup::from(values, active.vu, processingRate)
                                  : MeterSetup{};
     if (!values.processOn)
         processThrough(frames, meter);

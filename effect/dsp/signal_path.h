@@ -1,24 +1,28 @@
-// The effect's signal path: work buffers, oversamplers, filters, rings, envelopes, the seven
-// kernels and the meters. Knows nothing of the plug-in interface: the effect writes `values`
-// from its parameters and calls the recomputation routines and `process`.
+// The effect's signal path: work buffers, oversamplers, filter memories, rings, envelopes, the
+// seven kernels and the meters. Knows nothing of the plug-in interface.
 //
-// Threads: `process` runs on the audio thread and never allocates, locks or does I/O. The
-// recomputation routines run synchronously on whatever thread changes a parameter; the
-// suspend-time resets run while processing is stopped. Everything is allocated here, in the
-// constructor.
+// Threads. Settings (SignalSettings: values, dynamics, coefficients) are written only by the
+// parameter side, on any thread and on several at once: it computes a whole block and
+// `publish`es it, and asks for clearing or resetting with `requestResets`; both are lock-free
+// and never allocate. State (rings, envelopes, filter memories, meters) is written only by the
+// audio thread: `process` takes the newest settings and carries out the requested resets at
+// every sub-block boundary, then runs the kernels, which read settings and write back state
+// only. While processing is stopped (suspend, resume, a new rate, tests) the state routines
+// below may be called directly, and `takeSettings` hands over at once. Everything is
+// allocated in the constructor.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "effect/dsp/biquad.h"
 #include "effect/dsp/metering.h"
 #include "effect/dsp/oversampler.h"
-#include "effect/dsp/processing_values.h"
+#include "effect/dsp/settings_exchange.h"
+#include "effect/dsp/signal_settings.h"
 #include "effect/dsp/sliding_maximum.h"
-#include "effect/dsp/split_filters.h"
 
 // Fields shared with the editor: written by the audio thread, read (and the over flags
 // cleared) by the editor's idle. Relaxed atomics: plain-field behaviour without data races.
@@ -30,17 +34,12 @@ struct MeterFields {
     std::atomic<int> meterEnabled{0};
 };
 
-// Windows and coefficients of the detectors and envelopes, computed by updateDynamics.
-struct DynamicsValues {
-    int peakWindow = 1;   // look-ahead of the peak detector, samples at the processing rate
-    int bandWindow = 1;   // look-ahead of the final stage of the three-band kernels
-    int wetOffset = 3;    // wet read index ahead of the delay write index
-    double attackCoef = 1;
-    double bandAttackCoef = 1;
-    double releaseCoef = 1;
-    std::array<double, BandCount> bandReleaseCoef{1, 1, 1};
-    double finalReleaseCoef = 1;
-    double autoReleaseScale = 1;
+// What a parameter change asks the audio thread to clear or reset.
+enum SignalReset : unsigned {
+    ClearBuffersReset = 1,     // rings, maxima, work buffers, over flags
+    FilterStatesReset = 2,     // envelopes, channel and smoothing filter memories
+    OversamplersReset = 4,     // oversampler histories
+    VuFiltersReset = 8,        // VU filter memories
 };
 
 class SignalPath {
@@ -57,7 +56,6 @@ public:
     SignalPath(const SignalPath&) = delete;
     SignalPath& operator=(const SignalPath&) = delete;
 
-    ProcessingValues values;
     MeterFields meters;
 
     // Ring sizes and latency depend only on the host rate.
@@ -65,8 +63,23 @@ public:
     static int detectorRingSize(double sampleRate);
     static int latencySamples(double sampleRate);
 
-    void updateFilters(double sampleRate);
-    void updateDynamics(double sampleRate);
+    // ---- Parameter side: any thread, lock-free, no allocation.
+    // A ticket for a change: take it after storing the parameter, before computing settings.
+    std::uint64_t nextChange() { return exchange.nextChange(); }
+    void publish(const SignalSettings& settings, std::uint64_t change) { exchange.publish(settings, change); }
+    void publish(const SignalSettings& settings) { publish(settings, nextChange()); }
+    // Bits of SignalReset, carried out by the audio thread at its next sub-block boundary.
+    void requestResets(unsigned resets) { pendingResets.fetch_or(resets, std::memory_order_release); }
+
+    // ---- Audio thread, or while processing is stopped.
+    // Takes the newest published settings, then carries out the requested resets.
+    void takeSettings();
+    // The settings the kernels run with.
+    const SignalSettings& settings() const { return active; }
+    const DynamicsValues& dynamics() const { return active.dynamics; }
+
+    // ---- State routines: the audio thread runs them for requestResets; suspend, resume and
+    // tests call them directly while processing is stopped.
     void clearBuffers();
     void resetFilterStates();
     void resetOversamplers();
@@ -75,8 +88,6 @@ public:
     // Suspend: VU filters reset; meter values, over counters and PPM smoothing zeroed.
     void resetVuFilters();
     void resetMeterValues();
-    // VU Integr: cutoff 700 / ms Hz for both VU filters, then reset them.
-    void setVuIntegration(double milliseconds);
 
     // One host block. Channel pointers are resolved by the caller (never null); a block of 0
     // frames still raises the over flags.
@@ -85,20 +96,18 @@ public:
     void process(const double* inL, const double* inR, double* outL, double* outR, int frames,
                  double sampleRate);
 
-    const DynamicsValues& dynamics() const { return dynamicsValues; }
-
-    // The AVX build of the kernels runs where the processor has AVX; both give the same bits.
+    // The AVX build of the kernels and of the oversamplers' filter loop runs where the processor
+    // has AVX; both give the same bits.
     // Tests turn it off to compare the two.
-    void useVectorKernels(bool on) { vectorKernels = on && vectorKernelsAvailable(); }
+    void useVectorKernels(bool on) {
+        vectorKernels = on && vectorKernelsAvailable();
+        oversamplerLeft->useVectorFilter(on);
+        oversamplerRight->useVectorFilter(on);
+    }
     static bool vectorKernelsAvailable();
 
 private:
     enum class Layout { Mono, Linked, Unlinked };
-    enum Smoothing {
-        MainFast, MainSlow, MainRightFast, MainRightSlow, LowFast, LowSlow, MidFast, MidSlow,
-        HighFast, HighSlow, LowRightFast, LowRightSlow, MidRightFast, MidRightSlow, HighRightFast,
-        HighRightSlow, SmoothingCount
-    };
 
     template <typename Sample>
     void processBlock(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames,
@@ -126,7 +135,9 @@ private:
     double* detectorRing(int ring) { return detectorRings.data() + ring * kMaxDetectorRing; }
     void raiseOverFlags();
 
-    DynamicsValues dynamicsValues;
+    SettingsExchange<SignalSettings> exchange;
+    std::atomic<unsigned> pendingResets{0};
+    SignalSettings active;  // the audio thread's copy of the newest settings taken
     bool vectorKernels = vectorKernelsAvailable();
 
     // Work buffers: one sub-block, doubled when oversampling.
@@ -147,9 +158,8 @@ private:
     int delayWrite = 511;
 
     std::array<double, kEnvelopes> envelopes{};
-    std::array<ChannelFilters, 2> channelFilters;
-    std::array<std::unique_ptr<CBiquad>, SmoothingCount> smoothing;
-    std::array<std::unique_ptr<CBiquad>, 2> vuFilters;
+    std::array<ChannelFilterState, 2> channelFilters;
+    std::array<BiquadState, SmoothingCount> smoothing;
     double denormalOffset = 1e-16;
 
     std::array<MeterChannel, 2> meterChannels;

@@ -71,7 +71,7 @@ bool CPresetSystemEditor::open(void* parent) {
     };
 
     auto* background = new CBitmap(bitmap::FrontBackground);
-    const char* selectedName = presetSystem->preset(presetSystem->getPresetIndex())->name();
+    const CProgram::Name selectedName = presetSystem->preset(presetSystem->getPresetIndex())->name();
     presetNameField =
         new CTextEdit(place(tag::PresetName), this, tag::PresetName, selectedName, background, 0);
     const CRect nameArea = place(tag::PresetName);
@@ -215,7 +215,7 @@ void CPresetSystemEditor::stepPreset(bool next) {
     const int slot =
         std::clamp(presetSystem->getPresetIndex() + (next ? 1 : -1), 0, kPresetSlotCount - 1);
     if (presetMenu != nullptr) presetMenu->setCurrent(slot, false);
-    const char* name = presetSystem->preset(slot)->name();
+    const CProgram::Name name = presetSystem->preset(slot)->name();
     if (presetNameField != nullptr) presetNameField->setText(name);
     if (presetMenu != nullptr) presetMenu->setEntry(0, name);
     presetSystem->selectPreset(slot);

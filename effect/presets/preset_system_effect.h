@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -53,7 +54,7 @@ public:
 
     // Slot access for the file and memo operations and the editor; null outside 0..30.
     CProgram* preset(int slot);
-    bool isApplyingPreset() const { return applyingPreset; }
+    bool isApplyingPreset() const { return applyingPreset.load(); }
 
 protected:
     // Called when the selected slot's name changed through setPresetName.
@@ -66,6 +67,7 @@ protected:
     void recordInAllSlots(int index, float value);
 
     std::array<std::unique_ptr<CProgram>, kPresetSlotCount> programs;
-    int selectedSlot = 0;
-    bool applyingPreset = false;
+    // Written by selectPreset on any thread.
+    std::atomic<int> selectedSlot{0};
+    std::atomic<bool> applyingPreset{false};
 };

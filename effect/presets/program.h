@@ -1,13 +1,22 @@
 // One preset slot: a name of at most 24 characters and the 42 normalized preset values.
+// setParameter and selectPreset write slots from any thread: the name and the values are
+// relaxed atomics, free of data races (two threads selecting at once may mix their names).
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "effect/core/param_index.h"
 
 class CProgram {
 public:
     static constexpr int kNameLength = 24;
+
+    // A copy of the name, usable where a C string is.
+    struct Name {
+        std::array<char, kNameLength + 1> bytes{};
+        operator const char*() const { return bytes.data(); }
+    };
 
     CProgram();
     virtual ~CProgram() = default;
@@ -21,9 +30,9 @@ public:
     // The stored value, or -1 outside 0..41.
     virtual float getParameter(int index) const;
 
-    const char* name() const { return nameBytes.data(); }
+    Name name() const;
 
 private:
-    std::array<char, kNameLength + 1> nameBytes{};
-    std::array<float, Param::PresetCount> values{};
+    std::array<std::atomic<char>, kNameLength + 1> nameBytes{};
+    std::array<std::atomic<float>, Param::PresetCount> values{};
 };

@@ -138,28 +138,29 @@ TEST_F(PresetStoreTest, FatIsForcedOffAboveOneHundredKilohertz) {
 }
 
 TEST_F(PresetStoreTest, DerivedValuesFollowTheMappings) {
-    const ProcessingValues& v = effect.processingValues();
+    // A snapshot of what the parameters give, taken after each change.
+    const auto v = [this] { return effect.processingValues(); };
     effect.setParameter(Param::Drive, 1);
-    EXPECT_NEAR(20 * std::log10(v.driveGain), 24.08, 0.01);
+    EXPECT_NEAR(20 * std::log10(v().driveGain), 24.08, 0.01);
     effect.setParameter(Param::LowFreq, 0.5f);
-    EXPECT_NEAR(v.lowCutoffHz, 50, 1e-9);
+    EXPECT_NEAR(v().lowCutoffHz, 50, 1e-9);
     effect.setParameter(Param::Knee, 0.1f);
-    EXPECT_EQ(v.kneeType, 0);
-    EXPECT_NEAR(v.kneeAmount, 0.4, 1e-6);
+    EXPECT_EQ(v().kneeType, 0);
+    EXPECT_NEAR(v().kneeAmount, 0.4, 1e-6);
     effect.setParameter(Param::Knee, 0.625f);
-    EXPECT_EQ(v.kneeType, 1);
-    EXPECT_NEAR(v.kneeAmount, 0.5, 1e-6);
+    EXPECT_EQ(v().kneeType, 1);
+    EXPECT_NEAR(v().kneeAmount, 0.5, 1e-6);
     effect.setParameter(Param::Meters, 1);
-    EXPECT_EQ(v.meterSource, 2);
+    EXPECT_EQ(v().meterSource, 2);
     effect.setParameter(Param::OverIndic, 0.3f);
     EXPECT_NEAR(effect.getParameter(Param::OverIndic), 3.0f / 9, 1e-6);
-    EXPECT_DOUBLE_EQ(v.overCount, 4);
+    EXPECT_DOUBLE_EQ(v().overCount, 4);
     effect.setParameter(Param::MeterDelay, 0.1f);
     EXPECT_FLOAT_EQ(effect.getParameterValue(Param::MeterDelay), 0);
     effect.setParameter(Param::MeterDelay, 0.05f);
     EXPECT_FLOAT_EQ(effect.getParameterValue(Param::MeterDelay), -1);
     effect.setParameter(Param::VuRefer, 0.5f);
-    EXPECT_NEAR(v.vuReference, 0.2475, 1e-4);
+    EXPECT_NEAR(v().vuReference, 0.2475, 1e-4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "effect/dsp/biquad.h"
@@ -140,6 +141,25 @@ TEST(COversampler, MatchingDelaysPassAnImpulse128SamplesLater) {
         output.insert(output.end(), block, block + 64);
     }
     for (int i = 0; i < 256; ++i) EXPECT_EQ(output[static_cast<std::size_t>(i)], i == 133 ? 1.0 : 0.0) << i;
+}
+
+// The SSE2 and AVX filter loops multiply, then add, in the same order: the same bits on every
+// processor, at every block length the driver uses (odd tails included).
+TEST(COversampler, PlainAndVectorFilterLoopsGiveTheSameBits) {
+    COversampler vector, plain;
+    plain.useVectorFilter(false);
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 0.5);
+    for (int n : {64, 1, 17, 63, 5, 64, 32, 3}) {
+        double a[128], b[128];
+        for (int i = 0; i < n; ++i) a[i] = b[i] = noise(random);
+        vector.upsample(a, n);
+        plain.upsample(b, n);
+        for (int i = 0; i < 2 * n; ++i) ASSERT_EQ(a[i], b[i]) << "up, block " << n << " sample " << i;
+        vector.downsample(a, n);
+        plain.downsample(b, n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "down, block " << n << " sample " << i;
+    }
 }
 
 }  // namespace

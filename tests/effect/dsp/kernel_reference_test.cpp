@@ -266,7 +266,7 @@ TEST(KernelReference, EveryKernelMatchesThePlainModel) {
             values.bandSat = {0.5, 1, 2};
             values.bandRel = {2, 1, 0.5};
             auto path = makePath(values, 44100);
-            const Stereo expected = referenceKernel(path->values, path->dynamics(), kind, input);
+            const Stereo expected = referenceKernel(path->settings().values, path->dynamics(), kind, input);
             const Stereo actual = run(*path, input, 44100, 300);
             const std::string where = std::string(kernel.name) + " " + s.name;
             EXPECT_LT(largestDifference(actual.left, expected.left, 0), 1e-12) << where;

@@ -159,7 +159,8 @@ TEST(Metering, MonoRoutingMetersEachOutputChannel) {
         EXPECT_NEAR(path->meters.meterL.load(), 1.0f, 1e-3f) << multiband;
         EXPECT_LT(path->meters.meterR.load(), 0.5f) << multiband;
 
-        path->values.meterSource = MeterPre;  // left input only, right silent
+        values.meterSource = MeterPre;  // left input only, right silent
+        path->publish(settingsFor(values, 44100));
         run(*path, {loud, std::vector<double>(loud.size(), 0.0)}, 44100);
         EXPECT_GT(path->meters.meterL.load(), 0.5f) << multiband;
         EXPECT_LT(path->meters.meterR.load(), 0.01f) << multiband;

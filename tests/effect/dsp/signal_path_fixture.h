@@ -75,23 +75,30 @@ inline void choose(ProcessingValues& v, const KernelChoice& kernel) {
     v.linked = kernel.linked;
 }
 
-// Resume at `rate` with the values already in place, as the effect does.
+// The settings the parameter side computes from `values` at `rate`.
+inline SignalSettings settingsFor(const ProcessingValues& values, double rate) {
+    SignalSettings settings;
+    settings.values = values;
+    deriveCurveValues(settings.values);
+    settings.updateFilters(rate);
+    settings.updateDynamics(rate);
+    return settings;
+}
+
+// Resume at `rate` with the settings already published, as the effect does.
 inline void resume(SignalPath& path, double rate) {
-    if (rate > 100000) path.values.oversample = 0;
     path.resetRingPositions(rate);
     path.clearBuffers();
     path.resetFilterStates();
     path.resetOversamplers();
-    path.updateFilters(rate);
-    path.updateDynamics(rate);
     path.resetVuFilters();
     path.resetMeterValues();
+    path.takeSettings();
 }
 
 inline std::unique_ptr<SignalPath> makePath(const ProcessingValues& values, double rate) {
     auto path = std::make_unique<SignalPath>();
-    path->values = values;
-    deriveCurveValues(path->values);
+    path->publish(settingsFor(values, rate));
     resume(*path, rate);
     return path;
 }

@@ -2,9 +2,11 @@
 // the dry path, routing, look-ahead, the neutral settings and the brickwall bound.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "tests/effect/dsp/signal_path_fixture.h"
 
@@ -138,7 +140,7 @@ TEST(SignalPath, FatIsIgnoredAbove100Kilohertz) {
     ProcessingValues values = defaultPreset();
     values.oversample = 1;
     auto path = makePath(values, 192000);
-    EXPECT_EQ(path->values.oversample, 0);
+    EXPECT_EQ(path->settings().values.oversample, 0);
     EXPECT_EQ(path->dynamics().peakWindow, 230);
 }
 
@@ -357,3 +359,28 @@ TEST(SignalPath, DryAndProcessedPathsStayAlignedWithAndWithoutFat) {
 }
 
 }  // namespace
+
+// A filter redesigned by another thread while a sub-block runs is in force from the next
+// sub-block on: the kernels never store coefficients back, so the change cannot be lost.
+TEST(SignalPath, CoefficientChangeDuringASubBlockIsInForceInTheNext) {
+    ProcessingValues values = defaultPreset();
+    values.lowAdjustGain = 2;  // the tone filters are in the path
+    auto path = makePath(values, 44100);
+    const Stereo input{noise(64, 0.3, 1), noise(64, 0.3, 2)};
+    for (int round = 0; round < 20; ++round) {
+        values.lowCutoffHz = round % 2 == 0 ? 80 : 40;
+        const SignalSettings changed = settingsFor(values, 44100);
+        std::atomic<bool> published{false};
+        std::thread parameterSide([&] {
+            path->publish(changed);
+            published = true;
+        });
+        while (!published) run(*path, input, 44100, 64);
+        parameterSide.join();
+        run(*path, input, 44100, 64);  // the next sub-block
+        const CanonicalCoefficients& inForce = path->settings().channel.lowSplit;
+        EXPECT_EQ(inForce.b0, changed.channel.lowSplit.b0) << round;
+        EXPECT_EQ(inForce.a1, changed.channel.lowSplit.a1) << round;
+        EXPECT_EQ(inForce.a2, changed.channel.lowSplit.a2) << round;
+    }
+}

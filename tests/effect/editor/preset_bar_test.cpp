@@ -131,7 +131,7 @@ TEST_F(PresetBarFixture, FreshInstanceListsTheFactorySlotsWithTheCheckAtCurrent)
     clickBar(tag::PresetRocker, 8);
     EXPECT_EQ(effect->getPresetIndex(), 3);
     EXPECT_EQ(menu()->getCurrent(nullptr, false), 3);
-    EXPECT_EQ(nameField()->text(), effect->preset(3)->name());
+    EXPECT_EQ(nameField()->text(), std::string(effect->preset(3)->name()));
     window->setPopupChoice(-1);
     clickBar(tag::PresetMenu);
     EXPECT_TRUE(window->lastMenu[4].checked);

@@ -8,15 +8,18 @@
 #include <cmath>
 
 #include "effect/core/calorvane.h"
-#include "effect/core/formatters.h"
+#include "effect/model/parameter_table.h"
 
 namespace {
 
-int switchOf(float x) { return static_cast<int>(x + 0.5f); }
+using model::switchOf;
 
-// Fine factor of FineTune: c = trunc(3x + 0.5) / 3, fine = 0.125^(1 - c).
-float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }
-double fineScaleOf(float quantized) { return std::pow(0.125, 1.0 - quantized); }
+// The table's reset bits are the signal path's, bit for bit.
+constexpr bool sameBit(unsigned a, unsigned b) { return a == b; }
+static_assert(sameBit(model::kClearBuffers, ClearBuffersReset) &&
+              sameBit(model::kResetFilterStates, FilterStatesReset) &&
+              sameBit(model::kResetOversamplers, OversamplersReset) &&
+              sameBit(model::kResetVuFilters, VuFiltersReset));
 
 // Over Indic counts whole steps, so 3/9 gives exactly 4 samples, not 4.0000001.
 int overSteps(float x) { return static_cast<int>(9 * x + 0.5f); }
@@ -33,14 +36,13 @@ void Calorvane::setParameter(VstInt32 index, float value) {
 
     applyParameter(index, value);
     CPresetSystemEffect::setParameter(index, value);
-    if (std::find(std::begin(Param::Global), std::end(Param::Global), index) !=
-        std::end(Param::Global))
+    if (const model::ParameterRow* row = model::parameterRow(index); row != nullptr && row->global)
         recordInAllSlots(index, value);
     if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->setParameter(index, value);
 }
 
 double Calorvane::fineTuneScale() const {
-    return fineScaleOf(params[Param::FineTune].load(std::memory_order_relaxed));
+    return model::fineTuneScaleOf(params[Param::FineTune].load(std::memory_order_relaxed));
 }
 
 ProcessingValues Calorvane::processingValues() const {
@@ -117,12 +119,6 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
     if (index < Param::IndexCount) params[static_cast<std::size_t>(index)].store(x);
 
     switch (index) {
-        case Param::Process:
-            publishSettings(ClearBuffersReset);
-            break;
-        case Param::Mode:
-            publishSettings(FilterStatesReset);
-            break;
         case Param::MeterDelay:
             if (x < 0.06125f) {
                 value = 0;
@@ -139,12 +135,6 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
         case Param::MeterScale:
             meterScale = switchOf(x);
             break;
-        case Param::FAT:
-            publishSettings(ClearBuffersReset | FilterStatesReset | OversamplersReset);
-            break;
-        case Param::VuIntegr:
-            publishSettings(VuFiltersReset);
-            break;
         case Param::OverIndic:
             params[Param::OverIndic].store(static_cast<float>(overSteps(x)) / 9);
             publishSettings();
@@ -158,13 +148,14 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
             applyStereoMode(x);
             break;
         default:
-            if (index <= Param::LR || (index >= Param::VuIntegr && index <= Param::PpmReturn)) publishSettings();
+            // Every other parameter: the settings it gives, and the resets its row asks for.
+            if (const model::ParameterRow* row = model::parameterRow(index)) publishSettings(row->resets);
             break;
     }
 }
 
 void Calorvane::applyFineTune(float x) {
-    const float quantized = quantizedFineTune(x);
+    const float quantized = model::quantizedFineTune(x);
     params[Param::FineTune].store(quantized);
     publishSettings();
     // The five gains it scales are set again, so the preset slots and the editor see them too.

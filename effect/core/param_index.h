@@ -51,7 +51,5 @@ inline constexpr int PresetCount = 42;
 // One past the highest index with a meaning.
 inline constexpr int IndexCount = 58;
 
-// Changes to these are written into every preset slot, so selecting a preset keeps them.
-inline constexpr int Global[] = {Process, MonoStereo, Meters, MeterType, MeterDelay, MeterScale, FAT};
 
 }  // namespace Param

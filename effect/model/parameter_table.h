@@ -9,16 +9,14 @@
 
 namespace model {
 
-// What a change of the parameter asks the signal path to recompute or clear.
-enum Recompute : unsigned {
-    kRecomputeNone = 0,
-    kUpdateFilters = 1u << 0,
-    kUpdateDynamics = 1u << 1,
-    kClearBuffers = 1u << 2,
-    kResetFilterStates = 1u << 3,
-    kResetOversamplers = 1u << 4,
-    kKneeAndCeiling = 1u << 5,   // the curve's knee scale and small-signal gain
-    kSmallSignalGain = 1u << 6,
+// What a change of the parameter asks the audio thread to clear or reset at its next sub-block,
+// beyond the settings every change recomputes.
+enum Reset : unsigned {
+    kNoReset = 0,
+    kClearBuffers = 1u << 0,       // rings, maxima, work buffers, over flags
+    kResetFilterStates = 1u << 1,  // envelopes, channel and smoothing filter memories
+    kResetOversamplers = 1u << 2,  // oversampler histories
+    kResetVuFilters = 1u << 3,     // VU filter memories
 };
 
 // The unit a value is shown and typed in.
@@ -34,7 +32,7 @@ struct ParameterRow {
     Unit unit;
     int steps;           // positions of a stepped parameter (host properties); 0 when continuous
     bool global;         // kept in every preset slot, so selecting a preset keeps it
-    unsigned recompute;  // Recompute bits
+    unsigned resets;     // Reset bits a change asks for
     // The value in display units for normalized x and FineTune scale `fine`, and its inverse.
     // Null where the parameter has no number (switches, choices).
     double (*toDisplay)(double x, double fine);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "effect/model/parameter_table.h"
 #include "effect/core/calorvane.h"
 #include "effect/presets/preset_file_format.h"
 #include "platform/message_box.h"
@@ -264,8 +265,8 @@ TEST_F(PresetFilesTest, OldLayoutsSetOnlyTheirValues) {
     effect.loadBank(file("old.kyb"));
     // Slot 30 keeps what it held, but for the global values that applying slot 0 spreads.
     for (int k = 0; k < Param::PresetCount; ++k) {
-        const bool global = std::find(std::begin(Param::Global), std::end(Param::Global), k) != std::end(Param::Global);
-        if (!global) {
+        const model::ParameterRow* row = model::parameterRow(k);
+        if (row == nullptr || !row->global) {
             EXPECT_EQ(effect.preset(30)->getParameter(k), slot30[static_cast<std::size_t>(k)]) << k;
         }
     }

@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 
 namespace calorvane::layout {
 

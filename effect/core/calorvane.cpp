@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 #include "effect/core/global_settings.h"
 #include "effect/editor/calorvane_editor.h"
 

@@ -13,7 +13,7 @@
 #include <atomic>
 
 #include "effect/core/editor_link.h"
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/dsp/signal_path.h"
 #include "effect/model/variant.h"
 #include "effect/presets/preset_system_effect.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/model/float_bytes.h"
 #include "platform/settings_store.h"
 

@@ -3,7 +3,7 @@
 // Not real-time safe: file I/O. Used only by construction and destruction.
 #pragma once
 
-inline constexpr const char* kSettingsKey = "SOFTWARE\\Kytheral\\Calorvane20";
+#include "effect/model/settings_key.h"
 
 struct GlobalSetting {
     int index;              // parameter index of the setting

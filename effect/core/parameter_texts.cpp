@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "effect/core/calorvane.h"
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 #include "effect/model/parameter_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "effect/core/calorvane.h"
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/click_rect.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 
 namespace model {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "vst/aeffect.h"
 
 namespace model {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 
 inline constexpr int kPresetSlotCount = 31;
 inline constexpr int kDefaultPresetSlot = 1;

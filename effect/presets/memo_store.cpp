@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effect/core/global_settings.h"
 #include "effect/model/float_bytes.h"
+#include "effect/model/settings_key.h"
 #include "effect/presets/preset_system_effect.h"
 #include "platform/settings_store.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 
 struct PresetRecord {
     std::string name;  // at most 24 characters

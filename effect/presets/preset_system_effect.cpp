@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
                                          VstInt32 numParams)

@@ -6,7 +6,7 @@
 #include <array>
 #include <atomic>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 
 class CProgram {
 public:

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/x11_test_driver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "tests/plugin/plugin_fixture.h"
 
 namespace {

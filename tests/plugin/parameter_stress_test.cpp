@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/presets/preset_system_effect.h"
 #include "tests/plugin/plugin_fixture.h"
 

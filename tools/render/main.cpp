@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/presets/factory_presets.h"
 #include "host/vst_host.h"
 #include "platform/files.h"

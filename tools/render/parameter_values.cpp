@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/model/parameter_table.h"
 #include "tools/common/name_suggestion.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "editor_fixture.h"
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "effect/core/param_index.h"
+#include "effect/model/param_index.h"
 #include "effect/model/value_entry.h"
 
 namespace {

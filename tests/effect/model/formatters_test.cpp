@@ -1,4 +1,4 @@
-#include "effect/core/formatters.h"
+#include "effect/model/formatters.h"
 
 #include <gtest/gtest.h>
 

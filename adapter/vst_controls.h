@@ -18,6 +18,7 @@ public:
                               double displayMaximum, double step, double defaultValue,
                               bool automatable, const std::string& unit);
     int GetParameterIndex() const { return parameterIndex; }
+    const char* GetKindName() const override { return "linear"; }
     int GetStepCount() const { return stepCount; }
     void GetValueString(std::int32_t controlValue, char* text,
                         std::size_t capacity) const override;
@@ -40,6 +41,7 @@ public:
     // restores the value; then takes the effect's label as unit when it has one.
     virtual void Learn(CPluginWrapperInterface& wrapper);
     int GetStepCount() const { return stepCount; }
+    const char* GetKindName() const override { return "stepped"; }
     const char* GetLearnedText(int step) const;
     void GetValueString(std::int32_t controlValue, char* text,
                         std::size_t capacity) const override;
@@ -56,6 +58,7 @@ class CKytPluginControl_Learn : public CPluginControl_VST_Learn {
 public:
     using CPluginControl_VST_Learn::CPluginControl_VST_Learn;
     void Learn(CPluginWrapperInterface& wrapper) override;
+    const char* GetKindName() const override { return "stepped, nearest"; }
     void GetValueString(std::int32_t controlValue, char* text,
                         std::size_t capacity) const override;
 };

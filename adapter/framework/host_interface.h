@@ -74,6 +74,7 @@ struct TessControlInfo {
     std::int32_t defaultValue;
     std::int32_t automatable;
     std::int32_t masterBypass;
+    char kindName[32];  // for people: "on/off", "linear", "stepped", ...
 };
 
 // What the plug-in tells the host. `controlChanged` runs on whichever thread the change

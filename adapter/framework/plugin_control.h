@@ -23,6 +23,8 @@ public:
     void SetValue(std::int32_t newValue) { value.store(newValue, std::memory_order_relaxed); }
     std::int32_t GetDefaultValue() const { return defaultValue; }
     virtual bool IsOnOff() const { return false; }
+    // What kind of control this is, in words, for listings.
+    virtual const char* GetKindName() const = 0;
 
     // Display text of `controlValue`, at most `capacity` bytes with the terminating zero.
     virtual void GetValueString(std::int32_t controlValue, char* text,
@@ -57,6 +59,7 @@ public:
     void SetUnit(const std::string& text) { unit = text; }
     std::string GetUnitString() const override { return unit; }
 
+    const char* GetKindName() const override { return "continuous"; }
     double ConvertToContinuous(std::int32_t controlValue) const;
     std::int32_t ConvertToControlValue(double x) const;
 
@@ -77,6 +80,7 @@ public:
         : CPluginControl_Continuous(name, lo, hi, defaultValue, automatable, precision),
           step(step) {}
     double GetStep() const { return step; }
+    const char* GetKindName() const override { return "linear"; }
 
 private:
     double step;
@@ -88,6 +92,7 @@ public:
     CPluginControl_OnOff(const std::string& name, int defaultState, bool automatable,
                          const std::string& onText = "On", const std::string& offText = "Off");
     bool IsOnOff() const override { return true; }
+    const char* GetKindName() const override { return "on/off"; }
     void GetValueString(std::int32_t controlValue, char* text,
                         std::size_t capacity) const override;
 

@@ -102,6 +102,7 @@ TessStatus getControlInfo(TessProcess process, std::int32_t number, TessControlI
     info->defaultValue = control->GetDefaultValue();
     info->automatable = control->IsAutomatable() ? 1 : 0;
     info->masterBypass = processOf(process)->GetMasterBypassControl() == number ? 1 : 0;
+    CopyHostText(control->GetKindName(), info->kindName, sizeof info->kindName);
     return kTessNoError;
 }
 

@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "usage: tessarine-host list [--wrapper PATH]\n"
     "       tessarine-host render --type kelm-stereo|kelm-mono|offlane IN.wav OUT.wav\n"
     "                             [--set NAME=VALUE ...] [--bypass-at SECONDS]\n"
-    "                             [--quantum N] [--buffer N] [--wrapper PATH] [--quiet]\n";
+    "                             [--quantum N] [--buffer N] [--format float] [--wrapper PATH]\n"
+    "                             [--quiet]\n";
 
 struct Failure {
     int code;
@@ -48,6 +49,7 @@ struct Options {
     std::int32_t buffer = 512;
     std::string wrapper;
     bool quiet = false;
+    bool floatOutput = false;
 };
 
 std::int32_t parseCount(const std::string& option, const std::string& text) {
@@ -80,6 +82,10 @@ Options parseOptions(int argc, char** argv) {
         else if (argument == "--buffer") options.buffer = parseCount(argument, value());
         else if (argument == "--wrapper") options.wrapper = value();
         else if (argument == "--quiet") options.quiet = true;
+        else if (argument == "--format") {
+            if (value() != "float") throw Failure{kExitUsage, "--format takes \"float\""};
+            options.floatOutput = true;
+        }
         else if (argument == "--help" || argument == "-h") throw Failure{0, ""};
         else if (argument.size() > 1 && argument[0] == '-') throw Failure{kExitUsage, "unknown option " + argument};
         else positional.push_back(argument);
@@ -197,7 +203,11 @@ int render(const Options& options) {
     std::string error;
     auto reader = AudioReader::open(options.input, &error);
     if (!reader) throw Failure{kExitUsage, error};
-    const AudioFormat format = reader->format();
+    AudioFormat format = reader->format();
+    if (options.floatOutput) {
+        format.format = floatFormatOf(format.format);
+        if (format.format == 0) throw Failure{kExitUsage, "this file type cannot hold float samples"};
+    }
     const int fileChannels = format.channels;
 
     std::vector<double> interleaved;

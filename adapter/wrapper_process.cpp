@@ -109,48 +109,80 @@ CWrapperProcess::Io CWrapperProcess::Connections() const {
     return io;
 }
 
-std::int32_t CWrapperKELMProcess::Render(bool bypass) {
-    RenderScope scope(inRender);
-    const Io io = Connections();
-    const std::int32_t frames = io.input0->frames;
-    const float* in0 = io.input0->samples;
-    const float* in1 = io.input1->samples;
-    const float* key = io.key != nullptr ? io.key->samples : nullptr;
-    float* out0 = io.output0->samples;
-    float* out1 = io.output1->samples;
-    std::int32_t outPosition = 0;
-    std::int32_t i = 0;
-    for (std::int32_t frame = 0; frame < frames; ++frame) {
-        channel0[static_cast<std::size_t>(i)] = in0[frame];
-        channel1[static_cast<std::size_t>(i)] = in1[frame];
-        keyChannel[static_cast<std::size_t>(i)] = key != nullptr ? key[frame] : 0.0f;
-        delayLeft[writeIndex] = in0[frame];
-        delayRight[writeIndex] = in1[frame];
-        if (i + 1 == blockSize || frame == frames - 1) {
-            wrapper->ProcessAudio(channels, i + 1, nullptr);
-            if (!bypass) {
-                // Mono: output 1 is output 0, so channel 1 is what remains.
-                std::memcpy(out0 + outPosition, channel0.data(), sizeof(float) * (i + 1));
-                std::memcpy(out1 + outPosition, channel1.data(), sizeof(float) * (i + 1));
-                outPosition += i + 1;
-            }
-            i = 0;
-        } else {
-            ++i;
+namespace {
+
+// Ring copies in at most two pieces; `index` wraps at the ring's 65,536 frames.
+void copyIntoRing(std::vector<float>& ring, std::uint16_t index, const float* from, std::int32_t count) {
+    const std::int32_t first = std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
+    std::memcpy(ring.data() + index, from, sizeof(float) * static_cast<std::size_t>(first));
+    std::memcpy(ring.data(), from + first, sizeof(float) * static_cast<std::size_t>(count - first));
+}
+
+void copyFromRing(const std::vector<float>& ring, std::uint16_t index, float* to, std::int32_t count) {
+    const std::int32_t first = std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
+    std::memcpy(to, ring.data() + index, sizeof(float) * static_cast<std::size_t>(first));
+    std::memcpy(to + first, ring.data(), sizeof(float) * static_cast<std::size_t>(count - first));
+}
+
+}  // namespace
+
+// Writes `count` input frames into the delay lines and, when `out0` is given, reads as many
+// delayed frames out, exactly as if it went frame by frame: pieces of at most
+// capacity - latency frames never read a slot the same piece has overwritten.
+void CWrapperProcess::DelayFrames(const float* in0, const float* in1, float* out0, float* out1,
+                                  std::int32_t count) {
+    const std::int32_t piece = kBufferCapacity - latency;
+    for (std::int32_t done = 0; done < count;) {
+        const std::int32_t n = std::min(piece, count - done);
+        copyIntoRing(delayLeft, writeIndex, in0 + done, n);
+        copyIntoRing(delayRight, writeIndex, in1 + done, n);
+        if (out0 != nullptr) {
+            copyFromRing(delayLeft, readIndex, out0 + done, n);
+            copyFromRing(delayRight, readIndex, out1 + done, n);  // mono: out1 is out0
         }
-        if (bypass) {
-            out0[outPosition] = delayLeft[readIndex];
-            out1[outPosition] = delayRight[readIndex];
-            ++outPosition;
-        }
-        ++readIndex;
-        ++writeIndex;
+        writeIndex = static_cast<std::uint16_t>(writeIndex + n);
+        readIndex = static_cast<std::uint16_t>(readIndex + n);
+        done += n;
     }
+}
+
+void CWrapperProcess::FinishRender(const Io& io, std::int32_t frames) {
     io.output0->frames = frames;
     io.output1->frames = frames;
     io.input0->frames = 0;
     io.input1->frames = 0;
     if (io.key != nullptr) io.key->frames = 0;
+}
+
+// Blocks of at most B frames go to the effect, which keeps running while bypassed; the
+// bypassed output is the input delayed by the effect's latency, so switching never moves the
+// audio in time. Whole blocks are copied at once, with the results of copying frame by frame.
+std::int32_t CWrapperKELMProcess::Render(bool bypass) {
+    RenderScope scope(inRender);
+    const Io io = Connections();
+    const std::int32_t frames = io.input0->frames;
+    for (std::int32_t start = 0; start < frames;) {
+        const std::int32_t count = std::min(blockSize, frames - start);
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(count);
+        std::memcpy(channel0.data(), io.input0->samples + start, bytes);
+        std::memcpy(channel1.data(), io.input1->samples + start, bytes);
+        if (io.key != nullptr)
+            std::memcpy(keyChannel.data(), io.key->samples + start, bytes);
+        else
+            std::memset(keyChannel.data(), 0, bytes);
+        wrapper->ProcessAudio(channels, count, nullptr);
+        if (bypass) {
+            DelayFrames(io.input0->samples + start, io.input1->samples + start, io.output0->samples + start,
+                        io.output1->samples + start, count);
+        } else {
+            DelayFrames(io.input0->samples + start, io.input1->samples + start, nullptr, nullptr, count);
+            // Mono: output 1 is output 0, so channel 1 is what remains.
+            std::memcpy(io.output0->samples + start, channel0.data(), bytes);
+            std::memcpy(io.output1->samples + start, channel1.data(), bytes);
+        }
+        start += count;
+    }
+    FinishRender(io, frames);
     return frames;
 }
 
@@ -158,19 +190,8 @@ std::int32_t CWrapperKELMProcess::RenderBypassed() {
     RenderScope scope(inRender);
     const Io io = Connections();
     const std::int32_t frames = io.input0->frames;
-    for (std::int32_t frame = 0; frame < frames; ++frame) {
-        delayLeft[writeIndex] = io.input0->samples[frame];
-        delayRight[writeIndex] = io.input1->samples[frame];
-        io.output0->samples[frame] = delayLeft[readIndex];
-        io.output1->samples[frame] = delayRight[readIndex];
-        ++readIndex;
-        ++writeIndex;
-    }
-    io.output0->frames = frames;
-    io.output1->frames = frames;
-    io.input0->frames = 0;
-    io.input1->frames = 0;
-    if (io.key != nullptr) io.key->frames = 0;
+    DelayFrames(io.input0->samples, io.input1->samples, io.output0->samples, io.output1->samples, frames);
+    FinishRender(io, frames);
     return frames;
 }
 
@@ -220,10 +241,6 @@ std::int32_t CWrapperOLPProcess::Render(bool bypass) {
         consumed += count;
     }
     if (swallowRemaining == 0) firstBlock = false;
-    io.output0->frames = produced;
-    io.output1->frames = produced;
-    io.input0->frames = 0;
-    io.input1->frames = 0;
-    if (io.key != nullptr) io.key->frames = 0;
+    FinishRender(io, produced);
     return produced;
 }

@@ -80,6 +80,16 @@ void CWrapperProcess::SampleRateChanged(double rate) {
     wrapper->Suspend();
     wrapper->SetSampleRate(GetSampleRate() > 0 ? static_cast<float>(GetSampleRate()) : 44100.0f);
     wrapper->Resume();
+    // The effect's latency follows its sample rate (639, 1151 or 2175 frames): the bypass delay
+    // must follow too, or switching bypass would move the audio in time.
+    pendingLatency.store(clampLatency(wrapper->GetLatency()));
+}
+
+void CWrapperProcess::TakeOverLatency() {
+    const std::int32_t pending = pendingLatency.exchange(-1);
+    if (pending < 0 || pending == latency) return;
+    latency = pending;
+    readIndex = static_cast<std::uint16_t>(writeIndex - latency);
 }
 
 TessStatus CWrapperProcess::GetLatency(std::int32_t* frames) {
@@ -159,6 +169,7 @@ void CWrapperProcess::FinishRender(const Io& io, std::int32_t frames) {
 // audio in time. Whole blocks are copied at once, with the results of copying frame by frame.
 std::int32_t CWrapperKELMProcess::Render(bool bypass) {
     RenderScope scope(inRender);
+    TakeOverLatency();
     const Io io = Connections();
     const std::int32_t frames = io.input0->frames;
     for (std::int32_t start = 0; start < frames;) {
@@ -188,6 +199,7 @@ std::int32_t CWrapperKELMProcess::Render(bool bypass) {
 
 std::int32_t CWrapperKELMProcess::RenderBypassed() {
     RenderScope scope(inRender);
+    TakeOverLatency();
     const Io io = Connections();
     const std::int32_t frames = io.input0->frames;
     DelayFrames(io.input0->samples, io.input1->samples, io.output0->samples, io.output1->samples, frames);
@@ -203,6 +215,7 @@ CWrapperOLPProcess::CWrapperOLPProcess(CEffectType* type, double sampleRate)
 }
 
 void CWrapperOLPProcess::OfflinePassStart() {
+    TakeOverLatency();
     firstBlock = latency > 0;
     swallowRemaining = latency;
     extraInput = 0;

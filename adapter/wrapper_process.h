@@ -72,6 +72,9 @@ protected:
     std::vector<float> delayLeft, delayRight;
     std::uint16_t writeIndex = 0, readIndex = 0;
     std::atomic<bool> bypassed{false};
+    // A latency read after a sample-rate change, taken over by the next render (-1: none).
+    std::atomic<std::int32_t> pendingLatency{-1};
+    void TakeOverLatency();
 };
 
 class CWrapperKELMProcess : public CWrapperProcess {

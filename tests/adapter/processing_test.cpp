@@ -224,6 +224,19 @@ TEST_F(FakeHostTest, SampleRateChangesReachTheEffectWithinItsRange) {
     EXPECT_EQ(fake.control->sampleRate, 48000.0f);
 }
 
+TEST_F(FakeHostTest, BypassDelayFollowsALatencyThatChangesWithTheSampleRate) {
+    fake.control->latency = 64;
+    auto process = create(code("KCVm"));
+    ASSERT_NE(process, nullptr);
+    fake.control->latency = 20;  // what the effect reports after the next resume
+    process->sampleRateChanged(96000);
+    std::int32_t latency = 0;
+    process->latency(&latency);
+    EXPECT_EQ(latency, 20);
+    const Stereo out = run(*process, 300, 100, {{0, true}});
+    for (std::size_t k = 0; k < 300; ++k) ASSERT_EQ(out.left[k], delayed(k, 20)) << k;
+}
+
 TEST_F(FakeHostTest, MalformedConnectionsRenderNothing) {
     auto process = create(code("KCVm"));
     ASSERT_NE(process, nullptr);

@@ -40,8 +40,8 @@ std::unique_ptr<CPluginControl> autoDetect(CPluginWrapperInterface& wrapper, int
 
     const double a = LeadingNumber(atZero), m = LeadingNumber(atHalf), b = LeadingNumber(atOne);
     if (a < b && a + (b - a) * 0.5 == m) {
-        auto control = std::make_unique<CPluginControl_VST_linear>(index, name, a, b, 0.01,
-                                                                   current, true, label);
+        auto control = std::make_unique<CPluginControl_VST_linear>(index, name, a, b, 0.01, current,
+                                                                   true, label);
         control->SetPrecision(2);
         return control;
     }
@@ -63,8 +63,8 @@ const ControlKindEntry& ControlKindOf(int parameterIndex) {
 }
 
 std::string ParameterControlName(int index, const std::string& parameterName) {
-    return std::to_string(index) + ": " + parameterName + "\n" + parameterName.substr(0, 5) +
-           "\n" + parameterName.substr(0, 3) + "\n";
+    return std::to_string(index) + ": " + parameterName + "\n" + parameterName.substr(0, 5) + "\n" +
+           parameterName.substr(0, 3) + "\n";
 }
 
 std::string CutToTwoDecimals(const std::string& text) {
@@ -102,9 +102,9 @@ void CreateEffectControls(CProcess& process, CPluginWrapperInterface& wrapper) {
                 break;
             }
             case ControlKind::KytLearn: {
-                auto learn = std::make_unique<CKytPluginControl_Learn>(
-                    index, name, entry.minimum, entry.maximum, entry.step, current,
-                    entry.automatable);
+                auto learn = std::make_unique<CKytPluginControl_Learn>(index, name, entry.minimum,
+                                                                       entry.maximum, entry.step,
+                                                                       current, entry.automatable);
                 learn->SetPrecision(static_cast<int>(entry.precision));
                 learn->Learn(wrapper);
                 control = std::move(learn);
@@ -114,7 +114,9 @@ void CreateEffectControls(CProcess& process, CPluginWrapperInterface& wrapper) {
                 control = std::make_unique<CPluginControl_OnOff>(
                     name, static_cast<double>(current) >= 0.5 ? 1 : 0, entry.automatable);
                 break;
-            default: control = autoDetect(wrapper, index, name); break;
+            default:
+                control = autoDetect(wrapper, index, name);
+                break;
         }
         process.AddControl(std::move(control));
     }

@@ -33,7 +33,7 @@ __attribute__((visibility("default"))) std::int16_t NewPlugIn(std::int32_t ignor
 }
 
 __attribute__((visibility("default"))) void _PI_GetRoutineDescriptor(std::int32_t selector,
-                                                                      void** routine) {
+                                                                     void** routine) {
     if (routine != nullptr) *routine = GetRoutine(selector);
 }
 

@@ -292,8 +292,7 @@ void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* tran
     fillingEvents = deliveringEvents;
     deliveringEvents = swapped;
     eventLock.store(0, std::memory_order_release);
-    if (deliveringEvents->numEvents > 0)
-        Dispatch(effProcessEvents, 0, 0, deliveringEvents, 0);
+    if (deliveringEvents->numEvents > 0) Dispatch(effProcessEvents, 0, 0, deliveringEvents, 0);
     RawProcess(buffers, frames);
     timeInfo.flags &= ~kVstTransportChanged;
     deliveringEvents->numEvents = 0;
@@ -336,8 +335,8 @@ void CPluginWrapper::RawProcess(float** buffers, int frames) {
     if (loaded && processReplacing != nullptr) processReplacing(effect, buffers, buffers, frames);
 }
 
-std::intptr_t CPluginWrapper::Dispatch(std::int32_t opcode, std::int32_t index,
-                                       std::intptr_t value, void* ptr, float opt) {
+std::intptr_t CPluginWrapper::Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                       void* ptr, float opt) {
     if (effect == nullptr || dispatcher == nullptr) return 0;
     return dispatcher(effect, opcode, index, value, ptr, opt);
 }
@@ -359,16 +358,28 @@ VstIntPtr CPluginWrapper::HostCallback(AEffect* effect, VstInt32 opcode, VstInt3
     CPluginWrapper* wrapper =
         effect != nullptr ? reinterpret_cast<CPluginWrapper*>(effect->resvd1) : nullptr;
     switch (opcode) {
-        case audioMasterVersion: return 2;
-        case audioMasterCurrentId: return kAdapterProductCode;
-        case audioMasterPinConnected: return index == 0 || index == 1 ? 0 : 1;
-        case audioMasterGetSampleRate: return wrapper != nullptr ? wrapper->sampleRate : 44100;
-        case audioMasterGetBlockSize: return wrapper != nullptr ? wrapper->blockSize : 1024;
-        case audioMasterGetVendorString: copyText(kVendorString, ptr); return 0;
-        case audioMasterGetProductString: copyText(kProductString, ptr); return 0;
-        case kAudioMasterVendorSpecific: return 1;
-        case audioMasterCanDo: return canDo(static_cast<const char*>(ptr));
-        default: break;
+        case audioMasterVersion:
+            return 2;
+        case audioMasterCurrentId:
+            return kAdapterProductCode;
+        case audioMasterPinConnected:
+            return index == 0 || index == 1 ? 0 : 1;
+        case audioMasterGetSampleRate:
+            return wrapper != nullptr ? wrapper->sampleRate : 44100;
+        case audioMasterGetBlockSize:
+            return wrapper != nullptr ? wrapper->blockSize : 1024;
+        case audioMasterGetVendorString:
+            copyText(kVendorString, ptr);
+            return 0;
+        case audioMasterGetProductString:
+            copyText(kProductString, ptr);
+            return 0;
+        case kAudioMasterVendorSpecific:
+            return 1;
+        case audioMasterCanDo:
+            return canDo(static_cast<const char*>(ptr));
+        default:
+            break;
     }
     if (wrapper == nullptr) return 0;
     return wrapper->answerCallback(opcode, index, value, ptr, opt);
@@ -389,10 +400,12 @@ VstIntPtr CPluginWrapper::answerCallback(VstInt32 opcode, VstInt32 index, VstInt
         case audioMasterIdle:
             if (callback != nullptr) callback->OnIdleRequest();
             return 0;
-        case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&timeInfo);
+        case audioMasterGetTime:
+            return reinterpret_cast<VstIntPtr>(&timeInfo);
         case audioMasterUpdateDisplay:
             if (ready) currentProgram = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }

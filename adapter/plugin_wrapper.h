@@ -67,8 +67,8 @@ public:
     float RawGetParameter(int index) override;
     void RawSetParameter(int index, float value) override;
     void RawProcess(float** buffers, int frames) override;
-    std::intptr_t Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
-                           void* ptr, float opt) override;
+    std::intptr_t Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                           float opt) override;
     std::intptr_t DispatchEx(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                              void* ptr, float opt) override;
     VstTimeInfo* GetTimeInfo() override { return &timeInfo; }
@@ -77,8 +77,8 @@ public:
     void Reserved() override {}
 
     // The callback handed to the effect's entry point.
-    static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                  VstIntPtr value, void* ptr, float opt);
+    static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                  void* ptr, float opt);
 
     bool IsLoaded() const { return loaded; }
     bool IsParameterBlocked(int index) const;

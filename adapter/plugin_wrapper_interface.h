@@ -39,8 +39,8 @@ public:
     virtual void GetParameterText(int index, char* text) = 0;
     virtual void Resume() = 0;
     virtual void Suspend() = 0;
-    virtual void QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
-                                std::uint8_t b3, int deltaFrames) = 0;
+    virtual void QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
+                                int deltaFrames) = 0;
     virtual void ProcessAudio(float** buffers, int frames, VstTimeInfo* transport) = 0;
     virtual void GetChunkSize(int* size) = 0;
     virtual void GetChunk(void* out) = 0;

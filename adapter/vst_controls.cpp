@@ -18,7 +18,7 @@ int stepCountOf(double minimum, double maximum, double step) {
     // More steps than the learned-text table holds are never created.
     if (!(count >= 2)) return 2;
     return count > CPluginControl_VST_Learn::kMaxSteps ? CPluginControl_VST_Learn::kMaxSteps
-                                                        : static_cast<int>(count);
+                                                       : static_cast<int>(count);
 }
 
 // True when the whole text is one decimal number.
@@ -32,10 +32,9 @@ bool readsAsNumber(const char* text, double* number) {
 }  // namespace
 
 CPluginControl_VST_linear::CPluginControl_VST_linear(int parameterIndex, const std::string& name,
-                                                     double displayMinimum,
-                                                     double displayMaximum, double step,
-                                                     double defaultValue, bool automatable,
-                                                     const std::string& unit)
+                                                     double displayMinimum, double displayMaximum,
+                                                     double step, double defaultValue,
+                                                     bool automatable, const std::string& unit)
     : CPluginControl_Continuous(name, 0.0, 1.0, defaultValue, automatable, 2, unit),
       parameterIndex(parameterIndex),
       displayMinimum(displayMinimum < displayMaximum ? displayMinimum : 0.0),

@@ -20,8 +20,7 @@ public:
     int GetParameterIndex() const { return parameterIndex; }
     const char* GetKindName() const override { return "linear"; }
     int GetStepCount() const { return stepCount; }
-    void GetValueString(std::int32_t controlValue, char* text,
-                        std::size_t capacity) const override;
+    void GetValueString(std::int32_t controlValue, char* text, std::size_t capacity) const override;
 
 private:
     int parameterIndex;
@@ -43,8 +42,7 @@ public:
     int GetStepCount() const { return stepCount; }
     const char* GetKindName() const override { return "stepped"; }
     const char* GetLearnedText(int step) const;
-    void GetValueString(std::int32_t controlValue, char* text,
-                        std::size_t capacity) const override;
+    void GetValueString(std::int32_t controlValue, char* text, std::size_t capacity) const override;
 
 protected:
     int StepOf(std::int32_t controlValue, double rounding) const;
@@ -59,6 +57,5 @@ public:
     using CPluginControl_VST_Learn::CPluginControl_VST_Learn;
     void Learn(CPluginWrapperInterface& wrapper) override;
     const char* GetKindName() const override { return "stepped, nearest"; }
-    void GetValueString(std::int32_t controlValue, char* text,
-                        std::size_t capacity) const override;
+    void GetValueString(std::int32_t controlValue, char* text, std::size_t capacity) const override;
 };

@@ -122,14 +122,18 @@ CWrapperProcess::Io CWrapperProcess::Connections() const {
 namespace {
 
 // Ring copies in at most two pieces; `index` wraps at the ring's 65,536 frames.
-void copyIntoRing(std::vector<float>& ring, std::uint16_t index, const float* from, std::int32_t count) {
-    const std::int32_t first = std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
+void copyIntoRing(std::vector<float>& ring, std::uint16_t index, const float* from,
+                  std::int32_t count) {
+    const std::int32_t first =
+        std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
     std::memcpy(ring.data() + index, from, sizeof(float) * static_cast<std::size_t>(first));
     std::memcpy(ring.data(), from + first, sizeof(float) * static_cast<std::size_t>(count - first));
 }
 
-void copyFromRing(const std::vector<float>& ring, std::uint16_t index, float* to, std::int32_t count) {
-    const std::int32_t first = std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
+void copyFromRing(const std::vector<float>& ring, std::uint16_t index, float* to,
+                  std::int32_t count) {
+    const std::int32_t first =
+        std::min<std::int32_t>(count, CWrapperProcess::kBufferCapacity - index);
     std::memcpy(to, ring.data() + index, sizeof(float) * static_cast<std::size_t>(first));
     std::memcpy(to + first, ring.data(), sizeof(float) * static_cast<std::size_t>(count - first));
 }
@@ -183,10 +187,11 @@ std::int32_t CWrapperKELMProcess::Render(bool bypass) {
             std::memset(keyChannel.data(), 0, bytes);
         wrapper->ProcessAudio(channels, count, nullptr);
         if (bypass) {
-            DelayFrames(io.input0->samples + start, io.input1->samples + start, io.output0->samples + start,
-                        io.output1->samples + start, count);
+            DelayFrames(io.input0->samples + start, io.input1->samples + start,
+                        io.output0->samples + start, io.output1->samples + start, count);
         } else {
-            DelayFrames(io.input0->samples + start, io.input1->samples + start, nullptr, nullptr, count);
+            DelayFrames(io.input0->samples + start, io.input1->samples + start, nullptr, nullptr,
+                        count);
             // Mono: output 1 is output 0, so channel 1 is what remains.
             std::memcpy(io.output0->samples + start, channel0.data(), bytes);
             std::memcpy(io.output1->samples + start, channel1.data(), bytes);
@@ -202,7 +207,8 @@ std::int32_t CWrapperKELMProcess::RenderBypassed() {
     TakeOverLatency();
     const Io io = Connections();
     const std::int32_t frames = io.input0->frames;
-    DelayFrames(io.input0->samples, io.input1->samples, io.output0->samples, io.output1->samples, frames);
+    DelayFrames(io.input0->samples, io.input1->samples, io.output0->samples, io.output1->samples,
+                frames);
     FinishRender(io, frames);
     return frames;
 }

@@ -52,7 +52,8 @@ protected:
         TessConnection *input0, *input1, *output0, *output1, *key;
     };
     Io Connections() const;
-    void DelayFrames(const float* in0, const float* in1, float* out0, float* out1, std::int32_t count);
+    void DelayFrames(const float* in0, const float* in1, float* out0, float* out1,
+                     std::int32_t count);
     static void FinishRender(const Io& io, std::int32_t frames);
     // Marks the render for the destructor, which waits until it has ended.
     struct RenderScope {

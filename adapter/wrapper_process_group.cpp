@@ -50,12 +50,11 @@ void CWrapperProcessGroup::CreateEffectTypes() {
         for (int i = 0; i < 4; ++i) code[i] = row.plugInCode[i];
         std::unique_ptr<CEffectType> type;
         if (row.realTime) {
-            type = std::make_unique<CEffectTypeKELM>(fourCharCode(code), kProductCode,
-                                                     kTypeConstant);
+            type =
+                std::make_unique<CEffectTypeKELM>(fourCharCode(code), kProductCode, kTypeConstant);
             type->SetProcessFactory(&createProcess<CWrapperKELMProcess>);
         } else {
-            type = std::make_unique<CEffectTypeOL>(fourCharCode(code), kProductCode,
-                                                   kTypeConstant);
+            type = std::make_unique<CEffectTypeOL>(fourCharCode(code), kProductCode, kTypeConstant);
             type->SetProcessFactory(&createProcess<CWrapperOLPProcess>);
         }
         type->SetName(kProductName);

@@ -68,7 +68,8 @@ void BM_EffectAlone(benchmark::State& state) {
 
 void BM_ThroughAdapter(benchmark::State& state) {
     std::string error;
-    auto library = tessarine::PlugInLibrary::open(TESSARINE_BUILT_WRAPPER, TESSARINE_ENGINE_FOLDER, &error);
+    auto library =
+        tessarine::PlugInLibrary::open(TESSARINE_BUILT_WRAPPER, TESSARINE_ENGINE_FOLDER, &error);
     if (library == nullptr) return state.SkipWithError(error.c_str());
     library->setMaximumQuantum(static_cast<std::int32_t>(state.range(0)));
     auto process = library->createProcess(library->typeIndex(fourCharCode("KCVm")), kRate);

@@ -29,12 +29,6 @@ Module::~Module() {
     if (handle != nullptr) ::dlclose(handle);
 }
 
-void* Module::release() {
-    void* released = handle;
-    handle = nullptr;
-    return released;
-}
-
 std::string modulePathOf(const void* address) {
     Dl_info info{};
     if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};

@@ -20,9 +20,6 @@ public:
 
     void* symbol(const char* name) const;
 
-    // Releases the handle without closing the library (for a library that must stay loaded).
-    void* release();
-
 private:
     explicit Module(void* handle) : handle(handle) {}
     void* handle;

@@ -14,7 +14,7 @@ struct Scale {
     const char* prefix;
     double divisor;
 };
-constexpr Scale kScales[] = {{"", 1.0},   {"k", 1e3},  {"M", 1e6},  {"G", 1e9},
+constexpr Scale kScales[] = {{"", 1.0},   {"k", 1e3},  {"M", 1e6}, {"G", 1e9},
                              {"T", 1e12}, {"P", 1e15}, {"E", 1e18}};
 
 bool fits(const std::string& text, std::size_t capacity) { return text.size() < capacity; }
@@ -66,9 +66,8 @@ void FormatNumber(double x, int precision, const std::string& unit, char* text,
     while (!fits(digits + prefix, capacity) && precision > 0) digits = digitsWith(--precision);
 
     std::string composed;
-    const std::string candidates[] = {
-        unit.empty() ? std::string() : digits + " " + prefix + unit, digits + prefix + unit,
-        digits + prefix};
+    const std::string candidates[] = {unit.empty() ? std::string() : digits + " " + prefix + unit,
+                                      digits + prefix + unit, digits + prefix};
     for (const std::string& candidate : candidates)
         if (!candidate.empty() && fits(candidate, capacity)) {
             composed = candidate;

@@ -59,7 +59,7 @@ struct TessTypeInfo {
     std::int32_t form;          // TessTypeForm
     std::int32_t typeConstant;  // the constant the type is built with
     std::int32_t category;
-    std::int32_t inputFormat;   // stem formats; channel counts through tessStemChannels
+    std::int32_t inputFormat;  // stem formats; channel counts through tessStemChannels
     std::int32_t outputFormat;
     std::int32_t capabilityCount;
     std::int32_t capabilities[8];

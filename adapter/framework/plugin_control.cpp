@@ -12,10 +12,9 @@ void CopyHostText(const std::string& source, char* text, std::size_t capacity) {
     text[length] = 0;
 }
 
-CPluginControl_Continuous::CPluginControl_Continuous(const std::string& name, double lo,
-                                                     double hi, double defaultValue,
-                                                     bool automatable, int precision,
-                                                     const std::string& unit)
+CPluginControl_Continuous::CPluginControl_Continuous(const std::string& name, double lo, double hi,
+                                                     double defaultValue, bool automatable,
+                                                     int precision, const std::string& unit)
     : CPluginControl(name, automatable),
       lo(lo),
       hi(hi > lo ? hi : lo + 1.0),

@@ -63,8 +63,7 @@ public:
     double ConvertToContinuous(std::int32_t controlValue) const;
     std::int32_t ConvertToControlValue(double x) const;
 
-    void GetValueString(std::int32_t controlValue, char* text,
-                        std::size_t capacity) const override;
+    void GetValueString(std::int32_t controlValue, char* text, std::size_t capacity) const override;
 
 private:
     double lo, hi;
@@ -93,8 +92,7 @@ public:
                          const std::string& onText = "On", const std::string& offText = "Off");
     bool IsOnOff() const override { return true; }
     const char* GetKindName() const override { return "on/off"; }
-    void GetValueString(std::int32_t controlValue, char* text,
-                        std::size_t capacity) const override;
+    void GetValueString(std::int32_t controlValue, char* text, std::size_t capacity) const override;
 
 private:
     std::string onText, offText;

@@ -119,8 +119,8 @@ TessStatus setControlValue(TessProcess process, std::int32_t number, std::int32_
     return guarded([&] { return processOf(process)->HostSetControlValue(number, value); });
 }
 
-TessStatus getControlText(TessProcess process, std::int32_t number, std::int32_t value,
-                          char* text, std::int32_t capacity) {
+TessStatus getControlText(TessProcess process, std::int32_t number, std::int32_t value, char* text,
+                          std::int32_t capacity) {
     if (process == nullptr || text == nullptr || capacity < 1) return kTessFailed;
     const CPluginControl* control = processOf(process)->GetControl(number);
     if (control == nullptr) return kTessFailed;
@@ -198,27 +198,49 @@ TessStatus getChunkType(TessProcess process, std::int32_t index, std::int32_t* c
 
 void* GetRoutine(std::int32_t selector) {
     switch (selector) {
-        case kRoutineSetHostCallbacks: return reinterpret_cast<void*>(&setHostCallbacks);
-        case kRoutineGetGroupInfo: return reinterpret_cast<void*>(&getGroupInfo);
-        case kRoutineGetTypeInfo: return reinterpret_cast<void*>(&getTypeInfo);
-        case kRoutineGetVersionText: return reinterpret_cast<void*>(&getVersionText);
-        case kRoutineGetSettingsBaseName: return reinterpret_cast<void*>(&getSettingsBaseName);
-        case kRoutineCreateProcess: return reinterpret_cast<void*>(&createProcess);
-        case kRoutineDestroyProcess: return reinterpret_cast<void*>(&destroyProcess);
-        case kRoutineGetControlCount: return reinterpret_cast<void*>(&getControlCount);
-        case kRoutineGetControlInfo: return reinterpret_cast<void*>(&getControlInfo);
-        case kRoutineGetControlValue: return reinterpret_cast<void*>(&getControlValue);
-        case kRoutineSetControlValue: return reinterpret_cast<void*>(&setControlValue);
-        case kRoutineGetControlText: return reinterpret_cast<void*>(&getControlText);
-        case kRoutineGetControlUnit: return reinterpret_cast<void*>(&getControlUnit);
-        case kRoutineRender: return reinterpret_cast<void*>(&render);
-        case kRoutineRenderBypassed: return reinterpret_cast<void*>(&renderBypassed);
-        case kRoutineSampleRateChanged: return reinterpret_cast<void*>(&sampleRateChanged);
-        case kRoutineGetLatency: return reinterpret_cast<void*>(&getLatency);
-        case kRoutineOfflinePassStart: return reinterpret_cast<void*>(&offlinePassStart);
-        case kRoutineOfflineInputNeed: return reinterpret_cast<void*>(&offlineInputNeed);
-        case kRoutineGetChunkTypeCount: return reinterpret_cast<void*>(&getChunkTypeCount);
-        case kRoutineGetChunkType: return reinterpret_cast<void*>(&getChunkType);
-        default: return nullptr;
+        case kRoutineSetHostCallbacks:
+            return reinterpret_cast<void*>(&setHostCallbacks);
+        case kRoutineGetGroupInfo:
+            return reinterpret_cast<void*>(&getGroupInfo);
+        case kRoutineGetTypeInfo:
+            return reinterpret_cast<void*>(&getTypeInfo);
+        case kRoutineGetVersionText:
+            return reinterpret_cast<void*>(&getVersionText);
+        case kRoutineGetSettingsBaseName:
+            return reinterpret_cast<void*>(&getSettingsBaseName);
+        case kRoutineCreateProcess:
+            return reinterpret_cast<void*>(&createProcess);
+        case kRoutineDestroyProcess:
+            return reinterpret_cast<void*>(&destroyProcess);
+        case kRoutineGetControlCount:
+            return reinterpret_cast<void*>(&getControlCount);
+        case kRoutineGetControlInfo:
+            return reinterpret_cast<void*>(&getControlInfo);
+        case kRoutineGetControlValue:
+            return reinterpret_cast<void*>(&getControlValue);
+        case kRoutineSetControlValue:
+            return reinterpret_cast<void*>(&setControlValue);
+        case kRoutineGetControlText:
+            return reinterpret_cast<void*>(&getControlText);
+        case kRoutineGetControlUnit:
+            return reinterpret_cast<void*>(&getControlUnit);
+        case kRoutineRender:
+            return reinterpret_cast<void*>(&render);
+        case kRoutineRenderBypassed:
+            return reinterpret_cast<void*>(&renderBypassed);
+        case kRoutineSampleRateChanged:
+            return reinterpret_cast<void*>(&sampleRateChanged);
+        case kRoutineGetLatency:
+            return reinterpret_cast<void*>(&getLatency);
+        case kRoutineOfflinePassStart:
+            return reinterpret_cast<void*>(&offlinePassStart);
+        case kRoutineOfflineInputNeed:
+            return reinterpret_cast<void*>(&offlineInputNeed);
+        case kRoutineGetChunkTypeCount:
+            return reinterpret_cast<void*>(&getChunkTypeCount);
+        case kRoutineGetChunkType:
+            return reinterpret_cast<void*>(&getChunkType);
+        default:
+            return nullptr;
     }
 }

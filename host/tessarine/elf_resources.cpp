@@ -13,21 +13,24 @@ std::optional<std::string> readResource(const std::string& libraryPath, const st
                                         const std::string& name) {
     std::ifstream file(libraryPath, std::ios::binary);
     if (!file) return std::nullopt;
-    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string image((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     Elf64_Ehdr header;
     if (image.size() < sizeof header) return std::nullopt;
     std::memcpy(&header, image.data(), sizeof header);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-        header.e_shentsize != sizeof(Elf64_Shdr))
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr))
         return std::nullopt;
     auto sectionAt = [&](std::size_t index, Elf64_Shdr* section) {
         const std::size_t offset = header.e_shoff + index * sizeof(Elf64_Shdr);
         if (offset > image.size() || image.size() - offset < sizeof(Elf64_Shdr)) return false;
         std::memcpy(section, image.data() + offset, sizeof(Elf64_Shdr));
-        return section->sh_offset <= image.size() && image.size() - section->sh_offset >= section->sh_size;
+        return section->sh_offset <= image.size() &&
+               image.size() - section->sh_offset >= section->sh_size;
     };
     Elf64_Shdr names;
-    if (header.e_shstrndx >= header.e_shnum || !sectionAt(header.e_shstrndx, &names)) return std::nullopt;
+    if (header.e_shstrndx >= header.e_shnum || !sectionAt(header.e_shstrndx, &names))
+        return std::nullopt;
     const std::string wanted = ".rsrc." + type + "." + name;
     for (std::size_t index = 0; index < header.e_shnum; ++index) {
         Elf64_Shdr section;

@@ -20,8 +20,7 @@ struct QuextraViewPort {
     unsigned long window;  // X11 Window id
 };
 
-__attribute__((visibility("default"))) std::int32_t QuextraRegisterResourceFile(
-    const char* path) {
+__attribute__((visibility("default"))) std::int32_t QuextraRegisterResourceFile(const char* path) {
     if (path == nullptr || *path == 0) return -1;
     resourceFiles.emplace_back(path);
     return 0;

@@ -53,7 +53,8 @@ std::unique_ptr<PlugInLibrary> PlugInLibrary::open(const std::string& libraryPat
     const std::int32_t status = openLibrary(kTessInterfaceVersion);
     host->opened = true;
     if (status != 0) {
-        if (error != nullptr) *error = "the plug-in failed to initialise (" + std::to_string(status) + ")";
+        if (error != nullptr)
+            *error = "the plug-in failed to initialise (" + std::to_string(status) + ")";
         return nullptr;
     }
     // The engine then calls the routine the library registered (a second, counted open).
@@ -93,7 +94,8 @@ void* PlugInLibrary::routine(std::int32_t selector) const {
 
 void PlugInLibrary::setMaximumQuantum(std::int32_t frames) {
     using Set = void (*)(std::int32_t);
-    if (auto set = reinterpret_cast<Set>(engine->symbol("VAESimSetMaximumKELMQuantum"))) set(frames);
+    if (auto set = reinterpret_cast<Set>(engine->symbol("VAESimSetMaximumKELMQuantum")))
+        set(frames);
 }
 
 void PlugInLibrary::setQuantumGestalt(std::int32_t answer) {
@@ -118,7 +120,8 @@ std::vector<std::string> PlugInLibrary::registeredResourceFiles() const {
 
 TessGroupInfo PlugInLibrary::group() const {
     TessGroupInfo info{};
-    if (auto get = reinterpret_cast<TessGetGroupInfoRoutine>(routine(kRoutineGetGroupInfo))) get(&info);
+    if (auto get = reinterpret_cast<TessGetGroupInfoRoutine>(routine(kRoutineGetGroupInfo)))
+        get(&info);
     return info;
 }
 
@@ -159,7 +162,8 @@ std::unique_ptr<HostedProcess> PlugInLibrary::createProcess(int typeIndex, doubl
                                                             TessStatus* status) {
     const auto create = reinterpret_cast<TessCreateProcessRoutine>(routine(kRoutineCreateProcess));
     TessProcess process = nullptr;
-    const TessStatus result = create != nullptr ? create(typeIndex, sampleRate, &process) : kTessFailed;
+    const TessStatus result =
+        create != nullptr ? create(typeIndex, sampleRate, &process) : kTessFailed;
     if (status != nullptr) *status = result;
     if (result != kTessNoError || process == nullptr) return nullptr;
     std::unique_ptr<HostedProcess> hosted(new HostedProcess(this, process));
@@ -213,10 +217,12 @@ TessStatus HostedProcess::setControl(std::int32_t number, std::int32_t value) {
     return set != nullptr ? set(process, number, value) : kTessNotHandled;
 }
 
-std::string HostedProcess::controlText(std::int32_t number, std::int32_t value, int capacity) const {
+std::string HostedProcess::controlText(std::int32_t number, std::int32_t value,
+                                       int capacity) const {
     std::vector<char> text(static_cast<std::size_t>(std::max(capacity, 1)), 0);
     const auto getText = get<TessGetControlTextRoutine>(kRoutineGetControlText);
-    if (getText == nullptr || getText(process, number, value, text.data(), capacity) != kTessNoError)
+    if (getText == nullptr ||
+        getText(process, number, value, text.data(), capacity) != kTessNoError)
         return {};
     return text.data();
 }
@@ -224,7 +230,8 @@ std::string HostedProcess::controlText(std::int32_t number, std::int32_t value, 
 std::string HostedProcess::controlUnit(std::int32_t number) const {
     char text[256] = {};
     const auto getUnit = get<TessGetControlUnitRoutine>(kRoutineGetControlUnit);
-    if (getUnit == nullptr || getUnit(process, number, text, sizeof text) != kTessNoError) return {};
+    if (getUnit == nullptr || getUnit(process, number, text, sizeof text) != kTessNoError)
+        return {};
     return text;
 }
 
@@ -241,8 +248,9 @@ std::int32_t HostedProcess::renderIo(TessRenderIo* io, bool bypassed) {
     return routine != nullptr ? routine(process, io) : 0;
 }
 
-std::int32_t HostedProcess::render(const float* const* inputs, int inputCount, float* const* outputs,
-                                   int outputCount, std::int32_t frames, const float* key) {
+std::int32_t HostedProcess::render(const float* const* inputs, int inputCount,
+                                   float* const* outputs, int outputCount, std::int32_t frames,
+                                   const float* key) {
     TessRenderIo io{};
     io.inputCount = std::clamp(inputCount, 1, 2);
     io.outputCount = std::clamp(outputCount, 1, 2);
@@ -254,7 +262,8 @@ std::int32_t HostedProcess::render(const float* const* inputs, int inputCount, f
 }
 
 std::int32_t HostedProcess::renderBypassed(const float* const* inputs, int inputCount,
-                                           float* const* outputs, int outputCount, std::int32_t frames) {
+                                           float* const* outputs, int outputCount,
+                                           std::int32_t frames) {
     TessRenderIo io{};
     io.inputCount = std::clamp(inputCount, 1, 2);
     io.outputCount = std::clamp(outputCount, 1, 2);
@@ -291,7 +300,8 @@ std::vector<std::pair<std::int32_t, std::string>> HostedProcess::chunkTypes() co
     for (std::int32_t i = 0; i < count(process); ++i) {
         std::int32_t code = 0;
         char name[128] = {};
-        if (entry(process, i, &code, name, sizeof name) == kTessNoError) found.emplace_back(code, name);
+        if (entry(process, i, &code, name, sizeof name) == kTessNoError)
+            found.emplace_back(code, name);
     }
     return found;
 }

@@ -31,8 +31,7 @@ public:
     // WinPlugInOpen(73) and the open routine the library registered with the engine. Null with
     // the reason in `error` when anything fails.
     static std::unique_ptr<PlugInLibrary> open(const std::string& libraryPath,
-                                               const std::string& engineFolder,
-                                               std::string* error);
+                                               const std::string& engineFolder, std::string* error);
     ~PlugInLibrary();
     PlugInLibrary(const PlugInLibrary&) = delete;
     PlugInLibrary& operator=(const PlugInLibrary&) = delete;

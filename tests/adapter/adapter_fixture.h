@@ -13,7 +13,9 @@
 #include "tests/adapter/fake_effect/fake_effect_control.h"
 
 inline std::string fakeBundleWrapper() { return std::string(ADAPTER_FAKE_BUNDLE) + "/wrapper.so"; }
-inline std::string fakeEffectPath() { return std::string(ADAPTER_FAKE_BUNDLE) + "/KYT Calorvane2.so"; }
+inline std::string fakeEffectPath() {
+    return std::string(ADAPTER_FAKE_BUNDLE) + "/KYT Calorvane2.so";
+}
 
 // The stand-in effect's library, opened by the test at the path the adapter resolves.
 struct FakeEffectLibrary {

@@ -25,15 +25,16 @@ std::string output(const std::string& command, int* status) {
 
 TEST(WrapperLibrary, ExportsExactlyTheFourEntries) {
     int status = -1;
-    const std::string symbols =
-        output("nm -D --defined-only '" ADAPTER_REAL_WRAPPER "' | awk '{ print $3 }' | sort", &status);
+    const std::string symbols = output(
+        "nm -D --defined-only '" ADAPTER_REAL_WRAPPER "' | awk '{ print $3 }' | sort", &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(symbols, "NewPlugIn\nWinPlugInClose\nWinPlugInOpen\n_PI_GetRoutineDescriptor\n");
 }
 
 TEST(WrapperLibrary, OutsideTheHostNothingIsInitialised) {
     // A VST host scanning the folder: no engine library in the process.
-    if (platform::Module::findLoaded("libVAE.so") != nullptr) GTEST_SKIP() << "engine already loaded";
+    if (platform::Module::findLoaded("libVAE.so") != nullptr)
+        GTEST_SKIP() << "engine already loaded";
     std::string error;
     auto wrapper = platform::Module::open(ADAPTER_REAL_WRAPPER, &error);
     ASSERT_NE(wrapper, nullptr) << error;
@@ -51,8 +52,10 @@ TEST(WrapperLibrary, OutsideTheHostNothingIsInitialised) {
 
 TEST(WrapperLibrary, OpensOnlyForInterfaceVersion73AndCountsOpens) {
     std::string error;
-    auto engine = platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libVAE.so", &error);
-    auto extension = platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libQuextra.so", &error);
+    auto engine =
+        platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libVAE.so", &error);
+    auto extension =
+        platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libQuextra.so", &error);
     ASSERT_NE(extension, nullptr) << error;
     auto wrapper = platform::Module::open(ADAPTER_REAL_WRAPPER, &error);
     ASSERT_NE(wrapper, nullptr) << error;
@@ -69,9 +72,11 @@ TEST(WrapperLibrary, OpensOnlyForInterfaceVersion73AndCountsOpens) {
     EXPECT_EQ(groupInfo(&info), kTessFailed);
 
     const auto winOpen = reinterpret_cast<TessWinPlugInOpenProc>(wrapper->symbol("WinPlugInOpen"));
-    const auto winClose = reinterpret_cast<TessWinPlugInCloseProc>(wrapper->symbol("WinPlugInClose"));
+    const auto winClose =
+        reinterpret_cast<TessWinPlugInCloseProc>(wrapper->symbol("WinPlugInClose"));
     using Count = std::int32_t (*)();
-    const auto resourceCount = reinterpret_cast<Count>(extension->symbol("QuextraSimResourceFileCount"));
+    const auto resourceCount =
+        reinterpret_cast<Count>(extension->symbol("QuextraSimResourceFileCount"));
     EXPECT_EQ(winOpen(72), -1);
     EXPECT_EQ(groupInfo(&info), kTessFailed);
     EXPECT_EQ(resourceCount(), 0);
@@ -88,7 +93,8 @@ TEST(WrapperLibrary, OpensOnlyForInterfaceVersion73AndCountsOpens) {
 
 TEST(WrapperLibrary, RegistersItsResourceFileBesideItself) {
     std::string error;
-    auto extension = platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libQuextra.so", &error);
+    auto extension =
+        platform::Module::open(std::string(TESSARINE_ENGINE_FOLDER) + "/libQuextra.so", &error);
     {
         auto library = openHost(ADAPTER_REAL_WRAPPER);
         ASSERT_NE(library, nullptr);
@@ -146,13 +152,16 @@ TEST(EffectDescription, ProductMakerAndTheThreeTypes) {
 }
 
 TEST(EffectDescription, VersionResourceIsReadFromTheFile) {
-    const auto resource = tessarine::readResource(ADAPTER_REAL_WRAPPER, "VERSION", "VS_VERSION_INFO");
+    const auto resource =
+        tessarine::readResource(ADAPTER_REAL_WRAPPER, "VERSION", "VS_VERSION_INFO");
     ASSERT_TRUE(resource.has_value());
-    for (const char* line : {"FileVersion=230.0.0.0\n", "ProductVersion=230.0.0.0\n", "Translation=0409 04B0\n",
-                             "InternalName=KYT Calorvane2.vst\n", "OriginalFilename=KYT Calorvane2.vst\n",
-                             "ProductName=KYT Calorvane2.vst\n"})
+    for (const char* line :
+         {"FileVersion=230.0.0.0\n", "ProductVersion=230.0.0.0\n", "Translation=0409 04B0\n",
+          "InternalName=KYT Calorvane2.vst\n", "OriginalFilename=KYT Calorvane2.vst\n",
+          "ProductName=KYT Calorvane2.vst\n"})
         EXPECT_NE(resource->find(line), std::string::npos) << line;
     EXPECT_FALSE(tessarine::readResource(ADAPTER_REAL_WRAPPER, "VERSION", "OTHER").has_value());
     EXPECT_FALSE(tessarine::readResource(TESSARINE_HOST, "VERSION", "VS_VERSION_INFO").has_value());
-    EXPECT_FALSE(tessarine::readResource("/nonexistent/wrapper.so", "VERSION", "VS_VERSION_INFO").has_value());
+    EXPECT_FALSE(tessarine::readResource("/nonexistent/wrapper.so", "VERSION", "VS_VERSION_INFO")
+                     .has_value());
 }

@@ -1,12 +1,13 @@
 // CPluginWrapper on its own: loading, the host callback's answers, the parameter filter.
 // The stand-in effect is loaded by path and records what it was asked and answered.
+#include "adapter/plugin_wrapper.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "adapter/plugin_wrapper.h"
 #include "platform/message_box.h"
 #include "tests/adapter/adapter_fixture.h"
 
@@ -52,12 +53,23 @@ TEST_F(PluginWrapperTest, CanDoAnswersFromItsTable) {
     wrapper.LoadEffect(fakeEffectPath().c_str());
     ASSERT_TRUE(wrapper.IsLoaded());
     const std::pair<const char*, VstIntPtr> cases[] = {
-        {"sendVstEvents", 1},     {"sendVstMidiEvent", 1},  {"sendVstTimeInfo", 1},
-        {"receiveVstEvents", 0},  {"receiveVstMidiEvent", 0}, {"receiveVstTimeInfo", 0},
-        {"reportConnectionChanges", 0}, {"acceptIOChanges", 0}, {"sizeWindow", 1},
-        {"asyncProcessing", 0},   {"offline", 0},           {"supplyIdle", 1},
-        {"supportShell", 0},      {"end", 0},               {"SizeWindow", 0},
-        {"somethingElse", 0},     {"", 0},
+        {"sendVstEvents", 1},
+        {"sendVstMidiEvent", 1},
+        {"sendVstTimeInfo", 1},
+        {"receiveVstEvents", 0},
+        {"receiveVstMidiEvent", 0},
+        {"receiveVstTimeInfo", 0},
+        {"reportConnectionChanges", 0},
+        {"acceptIOChanges", 0},
+        {"sizeWindow", 1},
+        {"asyncProcessing", 0},
+        {"offline", 0},
+        {"supplyIdle", 1},
+        {"supportShell", 0},
+        {"end", 0},
+        {"SizeWindow", 0},
+        {"somethingElse", 0},
+        {"", 0},
     };
     for (const auto& [text, answer] : cases)
         EXPECT_EQ(call(audioMasterCanDo, 0, 0, const_cast<char*>(text)), answer) << text;
@@ -74,8 +86,8 @@ TEST_F(PluginWrapperTest, IdentityAndFixedAnswers) {
     EXPECT_EQ(call(audioMasterPinConnected, 1), 0);
     EXPECT_EQ(call(audioMasterPinConnected, 2), 1);
     EXPECT_EQ(call(35 /* vendor specific */), 1);
-    for (VstInt32 unanswered : {audioMasterIOChanged, audioMasterGetVendorVersion, audioMasterBeginEdit,
-                                audioMasterEndEdit, audioMasterWantMidi})
+    for (VstInt32 unanswered : {audioMasterIOChanged, audioMasterGetVendorVersion,
+                                audioMasterBeginEdit, audioMasterEndEdit, audioMasterWantMidi})
         EXPECT_EQ(call(unanswered), 0) << unanswered;
     char text[64] = {};
     call(audioMasterGetVendorString, 0, 0, text);
@@ -135,7 +147,7 @@ TEST_F(PluginWrapperTest, AutomationInRangeIsForwardedOutOfRangeBlocksTheParamet
 
     call(audioMasterAutomate, 1, 0, nullptr, 1.5f);
     call(audioMasterAutomate, 3, 0, nullptr, -0.1f);
-    call(audioMasterAutomate, 4, 0, nullptr, 7.0f);   // beyond numParams: nothing to block
+    call(audioMasterAutomate, 4, 0, nullptr, 7.0f);  // beyond numParams: nothing to block
     call(audioMasterAutomate, -1, 0, nullptr, 7.0f);
     EXPECT_EQ(owner.automated.size(), 2u);
     EXPECT_TRUE(wrapper.IsParameterBlocked(1));

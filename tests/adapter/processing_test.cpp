@@ -58,8 +58,8 @@ TEST_F(FakeHostTest, EngineQuantumIsAskedAndKeptWithinTheBuffers) {
     struct Case {
         std::int32_t gestalt, quantum, expected;
     };
-    const Case cases[] = {{1, 64, 64},       {1, 65536, 65536}, {1, 70000, 65536},
-                          {1, 0, 32},        {1, -5, 32},       {0, 512, 32}};
+    const Case cases[] = {{1, 64, 64}, {1, 65536, 65536}, {1, 70000, 65536},
+                          {1, 0, 32},  {1, -5, 32},       {0, 512, 32}};
     for (const Case& c : cases) {
         library->setQuantumGestalt(c.gestalt);
         library->setMaximumQuantum(c.quantum);
@@ -184,7 +184,8 @@ TEST_F(FakeHostTest, OfflinePassDropsExactlyTheLatencyAndAsksForAsMuchMoreInput)
         std::size_t consumed = 0, produced = 0;
         std::vector<std::int32_t> delivered;
         while (consumed < 1064) {
-            const auto count = static_cast<std::int32_t>(std::min<std::size_t>(40, 1064 - consumed));
+            const auto count =
+                static_cast<std::int32_t>(std::min<std::size_t>(40, 1064 - consumed));
             const float* in[1] = {inputs[0] + consumed};
             float* out[1] = {outputs[0] + produced};
             const std::int32_t got = process->render(in, 1, out, 1, count);
@@ -196,7 +197,8 @@ TEST_F(FakeHostTest, OfflinePassDropsExactlyTheLatencyAndAsksForAsMuchMoreInput)
         EXPECT_EQ(delivered[1], 16);
         EXPECT_EQ(process->offlineInputNeed(1000), 1064);
         ASSERT_EQ(produced, 1000u);
-        for (std::size_t k = 0; k < 1000; ++k) ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
+        for (std::size_t k = 0; k < 1000; ++k)
+            ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
     }
 }
 

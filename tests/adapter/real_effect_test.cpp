@@ -29,7 +29,8 @@ void writeWav(const std::string& path, const Audio& audio) {
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
     sf_writef_float(file, audio.interleaved.data(),
-                    static_cast<sf_count_t>(audio.interleaved.size() / static_cast<std::size_t>(audio.channels)));
+                    static_cast<sf_count_t>(audio.interleaved.size() /
+                                            static_cast<std::size_t>(audio.channels)));
     sf_close(file);
 }
 
@@ -53,8 +54,10 @@ Audio music(int channels, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
             const double level = (i / 3000) % 2 == 0 ? 0.9 : 0.15;
-            audio.interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                static_cast<float>(level * std::sin(static_cast<double>(i) * (0.02 + 0.013 * c))) + noise(random);
+            audio
+                .interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                static_cast<float>(level * std::sin(static_cast<double>(i) * (0.02 + 0.013 * c))) +
+                noise(random);
         }
     return audio;
 }
@@ -87,7 +90,8 @@ public:
 };
 
 const std::string kHost = std::string("'") + TESSARINE_HOST + "'";
-const std::string kRender = std::string("'") + CALORVANE_RENDER + "' --plugin '" + CALORVANE_PLUGIN_PATH + "'";
+const std::string kRender =
+    std::string("'") + CALORVANE_RENDER + "' --plugin '" + CALORVANE_PLUGIN_PATH + "'";
 
 }  // namespace
 
@@ -99,20 +103,27 @@ TEST(RealEffect, ProbingGivesEveryParameterItsKindAndName) {
     ASSERT_EQ(process->controlCount(), 43);
     // The first lines are the keys the control-surface page tables use.
     const std::pair<const char*, const char*> expected[42] = {
-        {"0:  Process ", "on/off"},   {"1:  Mode", "on/off"},        {"2:  Mono Stereo", "on/off"},
-        {"3:  Link", "on/off"},       {"4:  Drive ", "linear"},      {"5:  Knee ", "linear"},
-        {"6:  Speed ", "linear"},     {"7:  Release ", "stepped"},   {"8:  HighAdjust ", "linear"},
-        {"9:  LowAdjust ", "linear"}, {"10:  HighFreq ", "stepped"}, {"11:  LowFreq ", "stepped"},
-        {"12:  Mix ", "linear"},      {"13:  Ceiling ", "linear"},   {"14:  Output ", "linear"},
-        {"15:  LowSat", "linear"},    {"16:  MidSat ", "linear"},    {"17:  HighSat ", "linear"},
-        {"18:  LowRel ", "stepped"},  {"19:  MidRel ", "stepped"},   {"20:  HighRel ", "stepped"},
-        {"21:  Meters ", "stepped"},  {"22:  MeterType ", "on/off"}, {"23: -", "on/off"},
-        {"24:  FineTune ", "stepped"}, {"25:  MeterScale ", "stepped"}, {"26:  FAT ", "on/off"},
-        {"27:  Long ", "on/off"},     {"28:  Auto ", "on/off"},      {"29:  Brickwall ", "on/off"},
-        {"30:  L R ", "stepped"},     {"31: -", "on/off"},           {"32: -", "on/off"},
-        {"33: -", "on/off"},          {"34: -", "on/off"},           {"35: -", "on/off"},
-        {"36: -", "on/off"},          {"37: -", "on/off"},           {"38: -", "on/off"},
-        {"39: -", "on/off"},          {"40: -", "on/off"},           {"41: -", "on/off"},
+        {"0:  Process ", "on/off"},    {"1:  Mode", "on/off"},
+        {"2:  Mono Stereo", "on/off"}, {"3:  Link", "on/off"},
+        {"4:  Drive ", "linear"},      {"5:  Knee ", "linear"},
+        {"6:  Speed ", "linear"},      {"7:  Release ", "stepped"},
+        {"8:  HighAdjust ", "linear"}, {"9:  LowAdjust ", "linear"},
+        {"10:  HighFreq ", "stepped"}, {"11:  LowFreq ", "stepped"},
+        {"12:  Mix ", "linear"},       {"13:  Ceiling ", "linear"},
+        {"14:  Output ", "linear"},    {"15:  LowSat", "linear"},
+        {"16:  MidSat ", "linear"},    {"17:  HighSat ", "linear"},
+        {"18:  LowRel ", "stepped"},   {"19:  MidRel ", "stepped"},
+        {"20:  HighRel ", "stepped"},  {"21:  Meters ", "stepped"},
+        {"22:  MeterType ", "on/off"}, {"23: -", "on/off"},
+        {"24:  FineTune ", "stepped"}, {"25:  MeterScale ", "stepped"},
+        {"26:  FAT ", "on/off"},       {"27:  Long ", "on/off"},
+        {"28:  Auto ", "on/off"},      {"29:  Brickwall ", "on/off"},
+        {"30:  L R ", "stepped"},      {"31: -", "on/off"},
+        {"32: -", "on/off"},           {"33: -", "on/off"},
+        {"34: -", "on/off"},           {"35: -", "on/off"},
+        {"36: -", "on/off"},           {"37: -", "on/off"},
+        {"38: -", "on/off"},           {"39: -", "on/off"},
+        {"40: -", "on/off"},           {"41: -", "on/off"},
     };
     for (int index = 0; index < 42; ++index) {
         const TessControlInfo info = process->controlInfo(index + 2);
@@ -147,7 +158,9 @@ TEST(RealEffect, BypassAtLatency639AndQuantum32NeverShiftsTheAudio) {
         right[k] = input.interleaved[2 * k + 1];
     }
     std::vector<float> refL(total), refR(total), outL(total), outR(total);
-    auto bypassedAt = [](std::size_t frame) { return (frame >= 10000 && frame < 20000) || frame >= 30000; };
+    auto bypassedAt = [](std::size_t frame) {
+        return (frame >= 10000 && frame < 20000) || frame >= 30000;
+    };
     for (std::size_t start = 0; start < total; start += buffer) {
         switched->setControl(1, StateToControlValue(bypassedAt(start) ? 1 : 0));
         const float* inputs[2] = {left.data() + start, right.data() + start};
@@ -187,20 +200,22 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
     // A stereo file through a mono type runs as two independent instances, which the
     // stereo-linked renderer does not: those are compared on the mono file only.
     const Case cases[] = {
-        {"mono.wav", "kelm-stereo", "32", "512"},  {"mono.wav", "kelm-mono", "32", "300"},
-        {"mono.wav", "offlane", "32", "512"},      {"mono.wav", "offlane", "32", "100"},
+        {"mono.wav", "kelm-stereo", "32", "512"},   {"mono.wav", "kelm-mono", "32", "300"},
+        {"mono.wav", "offlane", "32", "512"},       {"mono.wav", "offlane", "32", "100"},
         {"stereo.wav", "kelm-stereo", "32", "512"}, {"stereo.wav", "kelm-stereo", "512", "1000"},
     };
     for (const std::string file : {"mono.wav", "stereo.wav"}) {
-        const CommandResult reference = run(kRender + " '" + folder / file + "' '" + folder / ("ref-" + file) +
-                                  "' --format float --quiet" + settings);
+        const CommandResult reference =
+            run(kRender + " '" + folder / file + "' '" + folder / ("ref-" + file) +
+                "' --format float --quiet" + settings);
         ASSERT_EQ(reference.status, 0) << reference.output;
     }
     for (const Case& c : cases) {
         const std::string out = folder / "out.wav";
-        const CommandResult rendered = run(kHost + " render --type " + c.type + " '" + folder / c.file + "' '" + out +
-                                 "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet" +
-                                 settings);
+        const CommandResult rendered =
+            run(kHost + " render --type " + c.type + " '" + folder / c.file + "' '" + out +
+                "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet" +
+                settings);
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         const Audio expected = readWav(folder / ("ref-" + std::string(c.file)));
         const Audio got = readWav(out);
@@ -209,17 +224,19 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < got.interleaved.size(); ++i)
             differing += got.interleaved[i] != expected.interleaved[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << c.file << " " << c.type << " quantum " << c.quantum << " buffer " << c.buffer;
+        EXPECT_EQ(differing, 0u) << c.file << " " << c.type << " quantum " << c.quantum
+                                 << " buffer " << c.buffer;
     }
 }
 
 TEST(TessarineHost, ListsTheRealEffectInAFreshProcess) {
     const CommandResult listed = run(kHost + " list");
     ASSERT_EQ(listed.status, 0) << listed.output;
-    for (const char* line : {"Product:   KYT Calorvane2 (version 1)", "Version:   230.0.0.0",
-                             "KCVm  KCv2  KELM       6         2 -> 2", "KCVs  KCv2  KELM       6         1 -> 1",
-                             "KCVa  KCv2  Offlane    6         1 -> 1", "Latency at 44100 Hz: 639 frames",
-                             "4:  Drive | Driv| Dr", "(master bypass)"})
+    for (const char* line :
+         {"Product:   KYT Calorvane2 (version 1)", "Version:   230.0.0.0",
+          "KCVm  KCv2  KELM       6         2 -> 2", "KCVs  KCv2  KELM       6         1 -> 1",
+          "KCVa  KCv2  Offlane    6         1 -> 1", "Latency at 44100 Hz: 639 frames",
+          "4:  Drive | Driv| Dr", "(master bypass)"})
         EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;
 }
 
@@ -238,14 +255,17 @@ TEST(TessarineHost, BadCommandLinesAreUsageErrors) {
         {" render --type kelm-stereo --buffer -4" + in, "--buffer takes"},
         {" render --type kelm-stereo --bypass-at soon" + in, "--bypass-at takes"},
         {" render --type kelm-stereo --set Nothing=1" + in, "Nothing"},
-        {" render --type kelm-stereo '" + folder / "missing.wav" + "' '" + folder / "out.wav" + "'", "missing.wav"},
-        {" render --type kelm-stereo '" + folder / "in.wav" + "' '" + folder / "in.wav" + "'", "must not be"},
+        {" render --type kelm-stereo '" + folder / "missing.wav" + "' '" + folder / "out.wav" + "'",
+         "missing.wav"},
+        {" render --type kelm-stereo '" + folder / "in.wav" + "' '" + folder / "in.wav" + "'",
+         "must not be"},
         {" list --wrapper /nonexistent/wrapper.so", "no plug-in library"},
     };
     for (const auto& [arguments, message] : cases) {
         const CommandResult result = run(kHost + arguments);
         EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
-        EXPECT_NE(result.output.find(message), std::string::npos) << arguments << "\n" << result.output;
+        EXPECT_NE(result.output.find(message), std::string::npos) << arguments << "\n"
+                                                                  << result.output;
         EXPECT_EQ(result.output.find("tessarine-host: "), 0u) << result.output;
     }
     EXPECT_EQ(::access((folder / "out.wav").c_str(), F_OK), -1);  // nothing written
@@ -253,15 +273,18 @@ TEST(TessarineHost, BadCommandLinesAreUsageErrors) {
 
 TEST(TessarineHost, WithoutTheEffectEachInstanceSaysSoAndPassesAudioThrough) {
     TempFolder folder;
-    const CommandResult copied = run("cp '" ADAPTER_REAL_WRAPPER "' '" + folder / "wrapper.so" + "'");
+    const CommandResult copied =
+        run("cp '" ADAPTER_REAL_WRAPPER "' '" + folder / "wrapper.so" + "'");
     ASSERT_EQ(copied.status, 0);
     Audio input = music(2, 5000);
     writeWav(folder / "in.wav", input);
-    const CommandResult rendered = run("DISPLAY= WAYLAND_DISPLAY= " + kHost + " render --type kelm-mono --quiet --wrapper '" +
-                             folder / "wrapper.so" + "' '" + folder / "in.wav" + "' '" + folder / "out.wav" + "'");
+    const CommandResult rendered =
+        run("DISPLAY= WAYLAND_DISPLAY= " + kHost + " render --type kelm-mono --quiet --wrapper '" +
+            folder / "wrapper.so" + "' '" + folder / "in.wav" + "' '" + folder / "out.wav" + "'");
     ASSERT_EQ(rendered.status, 0) << rendered.output;
     std::size_t shown = 0;
-    for (std::size_t at = rendered.output.find("Plug-in core lib failed to load."); at != std::string::npos;
+    for (std::size_t at = rendered.output.find("Plug-in core lib failed to load.");
+         at != std::string::npos;
          at = rendered.output.find("Plug-in core lib failed to load.", at + 1))
         ++shown;
     EXPECT_EQ(shown, 2u);  // one per instance: a stereo file runs two mono instances

@@ -27,16 +27,26 @@ void copyText(void* ptr, const char* text) {
 
 void display(int index, float value, char* text) {
     switch (index) {
-        case 0: std::snprintf(text, 64, "%.2f", value * 100.0); break;
-        case 1: std::strcpy(text, value < 0.5f ? "Off" : "On"); break;
-        case 2: std::snprintf(text, 64, "%.1f", 20.0 * std::pow(1000.0, value)); break;
+        case 0:
+            std::snprintf(text, 64, "%.2f", value * 100.0);
+            break;
+        case 1:
+            std::strcpy(text, value < 0.5f ? "Off" : "On");
+            break;
+        case 2:
+            std::snprintf(text, 64, "%.1f", 20.0 * std::pow(1000.0, value));
+            break;
         default:
-            std::snprintf(text, 64, "%.2f%c", value * 100.0, value == 0.0f ? '1' : value == 0.5f ? '9' : '5');
+            std::snprintf(text, 64, "%.2f%c", value * 100.0,
+                          value == 0.0f   ? '1'
+                          : value == 0.5f ? '9'
+                                          : '5');
             break;
     }
 }
 
-VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                     float opt) {
     FakeEffect* fake = fakeOf(effect);
     const bool valid = index >= 0 && index < kFakeParameterCount;
     switch (opcode) {
@@ -44,7 +54,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             ++control.opened;
             control.openSampleRate = fake->host(effect, audioMasterGetSampleRate, 0, 0, nullptr, 0);
             control.openBlockSize = fake->host(effect, audioMasterGetBlockSize, 0, 0, nullptr, 0);
-            if (auto* time = reinterpret_cast<VstTimeInfo*>(fake->host(effect, audioMasterGetTime, 0, 0, nullptr, 0)))
+            if (auto* time = reinterpret_cast<VstTimeInfo*>(
+                    fake->host(effect, audioMasterGetTime, 0, 0, nullptr, 0)))
                 control.openTimeInfoRate = time->sampleRate;
             return 0;
         case effClose:
@@ -52,9 +63,15 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             if (control.last == effect) control.last = nullptr;
             delete fake;
             return 1;
-        case effSetSampleRate: control.sampleRate = opt; return 1;
-        case effSetBlockSize: control.blockSize = static_cast<int>(value); return 1;
-        case effMainsChanged: effect->initialDelay = value != 0 ? control.latency : 0; return 1;
+        case effSetSampleRate:
+            control.sampleRate = opt;
+            return 1;
+        case effSetBlockSize:
+            control.blockSize = static_cast<int>(value);
+            return 1;
+        case effMainsChanged:
+            effect->initialDelay = value != 0 ? control.latency : 0;
+            return 1;
         case effGetParamName: {
             static const char* const names[] = {"Level", "Switch", "Freq", "Fine"};
             if (valid) copyText(ptr, names[index]);
@@ -66,12 +83,14 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             return 1;
         }
         case effGetParamDisplay:
-            if (valid && ptr != nullptr) display(index, fake->values[index], static_cast<char*>(ptr));
+            if (valid && ptr != nullptr)
+                display(index, fake->values[index], static_cast<char*>(ptr));
             return 1;
         case effProcessEvents:
             control.eventsDelivered += static_cast<VstEvents*>(ptr)->numEvents;
             return 1;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -137,15 +156,20 @@ __attribute__((visibility("default"))) FakeEffectControl* fakeEffectControl() { 
 
 // Calls the host callback as the last effect created, as its editor would.
 __attribute__((visibility("default"))) VstIntPtr fakeEffectCallHost(VstInt32 opcode, VstInt32 index,
-                                                                    VstIntPtr value, void* ptr, float opt) {
+                                                                    VstIntPtr value, void* ptr,
+                                                                    float opt) {
     if (control.last == nullptr || control.host == nullptr) return -12345;
     return control.host(control.last, opcode, index, value, ptr, opt);
 }
 
 #ifdef FAKE_ENTRY_MAIN_ONLY
-__attribute__((visibility("default"))) AEffect* Main(audioMasterCallback host) { return create(host); }
+__attribute__((visibility("default"))) AEffect* Main(audioMasterCallback host) {
+    return create(host);
+}
 #else
 AEffect* fakeMain(audioMasterCallback host) __asm__("main");
-__attribute__((visibility("default"))) AEffect* fakeMain(audioMasterCallback host) { return create(host); }
+__attribute__((visibility("default"))) AEffect* fakeMain(audioMasterCallback host) {
+    return create(host);
+}
 #endif
 }

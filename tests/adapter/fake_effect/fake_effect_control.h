@@ -9,7 +9,7 @@
 
 struct FakeEffectControl {
     // Set by the test before an instance is created.
-    int latency = 64;        // reported at resume, as the real effect does
+    int latency = 64;  // reported at resume, as the real effect does
     int numInputs = 2;
     int numOutputs = 2;
     bool returnNull = false;

@@ -2,20 +2,14 @@
 
 #include "widgets/draw_context.h"
 
-#ifdef CALORVANE_HAS_RESOURCES
 #include "resources/bitmap_resources.h"
-#endif
 
 namespace VSTGUI {
 
 namespace {
 platform::Image loadResource(int32_t id) {
-#ifdef CALORVANE_HAS_RESOURCES
     if (const EmbeddedBitmap* embedded = findEmbeddedBitmap(id))
         return platform::Image::fromPng(embedded->png, embedded->pngSize);
-#else
-    (void)id;
-#endif
     return {};
 }
 }  // namespace

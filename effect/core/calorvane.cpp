@@ -5,7 +5,6 @@
 
 #include "effect/core/formatters.h"
 #include "effect/core/global_settings.h"
-#include "effect/core/variant.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ constexpr VstInt32 kFallbackBlockSize = 256;
 
 }  // namespace
 
-Calorvane::Calorvane(audioMasterCallback audioMaster)
-    : CPresetSystemEffect(audioMaster, 1, kVariant.numParams) {
+Calorvane::Calorvane(audioMasterCallback audioMaster, const model::EffectVariant& variant)
+    : CPresetSystemEffect(audioMaster, 1, variant.numParams), variant(variant) {
     // Meter settings first, then the over count and knob mode, as the store has them.
     for (int index : {Param::VuIntegr, Param::VuRefer, Param::PpmIntegr, Param::PpmReturn})
         applyGlobalSetting(index);
@@ -28,7 +27,7 @@ Calorvane::Calorvane(audioMasterCallback audioMaster)
     setNumOutputs(2);
     canProcessReplacing();
     canDoubleReplacing();
-    setUniqueID(kVariant.uniqueId);
+    setUniqueID(variant.uniqueId);
     setInitialDelay(static_cast<VstInt32>(latencySamples()));
 
     askHostTiming();
@@ -193,17 +192,17 @@ bool Calorvane::getOutputProperties(VstInt32 index, VstPinProperties* properties
 }
 
 bool Calorvane::getEffectName(char* name) {
-    copyText(name, kVariant.effectName, kVstMaxEffectNameLen - 1);
+    copyText(name, variant.effectName, kVstMaxEffectNameLen - 1);
     return true;
 }
 
 bool Calorvane::getVendorString(char* text) {
-    copyText(text, kVendorString, kVstMaxVendorStrLen - 1);
+    copyText(text, model::kVendorString, kVstMaxVendorStrLen - 1);
     return true;
 }
 
 bool Calorvane::getProductString(char* text) {
-    copyText(text, kVariant.productString, kVstMaxProductStrLen - 1);
+    copyText(text, variant.productString, kVstMaxProductStrLen - 1);
     return true;
 }
 

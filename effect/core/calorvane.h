@@ -8,11 +8,13 @@
 #include "effect/core/editor_link.h"
 #include "effect/core/param_index.h"
 #include "effect/dsp/signal_path.h"
+#include "effect/model/variant.h"
 #include "effect/presets/preset_system_effect.h"
 
 class Calorvane : public CPresetSystemEffect {
 public:
-    explicit Calorvane(audioMasterCallback audioMaster);
+    explicit Calorvane(audioMasterCallback audioMaster,
+                       const model::EffectVariant& variant = model::kMainVariant);
     ~Calorvane() override;
 
     // Lifecycle (host's user-interface thread, processing stopped).
@@ -65,6 +67,8 @@ public:
 
     // State readers for the texts and tests.
     float normalized(int index) const;
+    // The FineTune factor the dB ranges are scaled by (0.125 .. 1).
+    double fineTuneScale() const;
     const ProcessingValues& processingValues() const { return signalPath.values; }
     const DynamicsValues& dynamics() const { return signalPath.dynamics(); }
     bool isSuspended() const { return suspended; }
@@ -91,6 +95,7 @@ private:
     void applyGlobalSetting(int index);
     void writeGlobalSettings();
 
+    const model::EffectVariant& variant;
     SignalPath signalPath;
     std::array<float, Param::IndexCount> params{};  // last normalized value of every index
     double meterDelayMs = -1;                       // -1: automatic

@@ -9,7 +9,7 @@ AEffect* createEffect(audioMasterCallback audioMaster) {
     if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0)
         return nullptr;
     try {
-        auto* effect = new (std::nothrow) Calorvane(audioMaster);
+        auto* effect = new (std::nothrow) Calorvane(audioMaster, model::kMainVariant);
         return effect != nullptr ? effect->getAeffect() : nullptr;
     } catch (...) {
         // Out of memory inside construction: nothing is left allocated.

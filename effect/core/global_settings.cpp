@@ -1,11 +1,11 @@
 #include "effect/core/global_settings.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "effect/core/param_index.h"
+#include "effect/model/float_bytes.h"
 #include "platform/settings_store.h"
 
 const GlobalSetting kGlobalSettingsWriteOrder[6] = {
@@ -31,11 +31,7 @@ float readGlobalSetting(int index) {
     if (name == nullptr) return kMissingValue;
     const auto bytes = platform::SettingsStore(kSettingsKey).readBinary(name);
     if (!bytes || bytes->size() != 4) return kMissingValue;
-    const std::uint32_t bits = static_cast<std::uint32_t>((*bytes)[0]) |
-                               static_cast<std::uint32_t>((*bytes)[1]) << 8 |
-                               static_cast<std::uint32_t>((*bytes)[2]) << 16 |
-                               static_cast<std::uint32_t>((*bytes)[3]) << 24;
-    const float value = std::bit_cast<float>(bits);
+    const float value = model::floatFromLittleEndian(bytes->data());
     if (!std::isfinite(value) || value < 0 || value > 1) return kMissingValue;
     return value;
 }
@@ -43,9 +39,7 @@ float readGlobalSetting(int index) {
 void writeGlobalSetting(int index, float value) {
     const char* name = valueNameOf(index);
     if (name == nullptr) return;
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const platform::Bytes bytes{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                static_cast<std::uint8_t>(bits >> 16),
-                                static_cast<std::uint8_t>(bits >> 24)};
+    const auto littleEndian = model::littleEndianBytes(value);
+    const platform::Bytes bytes(littleEndian.begin(), littleEndian.end());
     platform::SettingsStore(kSettingsKey).writeBinary(name, bytes);
 }

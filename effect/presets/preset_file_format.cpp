@@ -1,11 +1,11 @@
 #include "effect/presets/preset_file_format.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
+#include "effect/model/float_bytes.h"
 #include "platform/files.h"
 
 namespace preset_file {
@@ -24,16 +24,13 @@ bool hasMagic(const std::vector<std::uint8_t>& bytes) {
 }
 
 float readFloat(const std::uint8_t* at) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                               static_cast<std::uint32_t>(at[2]) << 16 |
-                               static_cast<std::uint32_t>(at[3]) << 24;
-    const float value = std::bit_cast<float>(bits);
+    const float value = model::floatFromLittleEndian(at);
     return std::isfinite(value) ? value : 0.0f;
 }
 
 void writeFloat(std::vector<std::uint8_t>& out, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    const auto bytes = model::littleEndianBytes(value);
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // Characters before the first zero, at most 24.

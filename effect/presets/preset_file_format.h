@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "effect/core/param_index.h"
-#include "effect/core/variant.h"
 
 struct PresetRecord {
     std::string name;  // at most 24 characters
@@ -38,8 +37,6 @@ struct FileLayout {
 };
 inline constexpr FileLayout kMainLayout{42};
 inline constexpr FileLayout kClassicLayout{48};
-// The layout this build writes, and reads its banks with.
-inline constexpr FileLayout kLayout = kVariant.numParams == kClassicLayout.valuesPerRecord ? kClassicLayout : kMainLayout;
 
 inline constexpr std::size_t kPresetSize = kMainLayout.presetSize();
 inline constexpr std::size_t kOldPresetSize = 149;
@@ -65,16 +62,17 @@ inline constexpr const char* kErrorCaption = "Error...";
 
 // Check magic, kind and length before reading anything; on refusal `error` gets the message a
 // user sees. Values that are not finite numbers read as 0; the rest as stored (slots clamp them).
-// Presets read alike in both builds; a bank is read with `layout` (a bank of the other build
-// does not line up and is refused).
+// Presets read alike in both builds; a bank is read with the layout of the build reading it
+// (one value per announced parameter; a bank of the other build does not line up and is
+// refused).
 std::optional<PresetRecord> parsePreset(const std::vector<std::uint8_t>& bytes, std::string* error);
 std::optional<std::vector<PresetRecord>> parseBank(const std::vector<std::uint8_t>& bytes,
-                                                   std::string* error, const FileLayout& layout = kLayout);
+                                                   std::string* error, const FileLayout& layout = kMainLayout);
 
-std::vector<std::uint8_t> serializePreset(const PresetRecord& record, const FileLayout& layout = kLayout);
+std::vector<std::uint8_t> serializePreset(const PresetRecord& record, const FileLayout& layout = kMainLayout);
 // Exactly 31 records.
 std::vector<std::uint8_t> serializeBank(const std::vector<PresetRecord>& records,
-                                        const FileLayout& layout = kLayout);
+                                        const FileLayout& layout = kMainLayout);
 
 // Whole-file helpers. Reading stops a little past the largest layout, so the parser refuses a
 // huge file without reading it whole; `error` starts with "cannot open" when the file could not

@@ -41,7 +41,7 @@ void CPresetSystemEffect::loadBank(const std::string& path) {
     const auto bytes = readForLoading(path);
     if (!bytes) return;
     std::string error;
-    const auto bank = preset_file::parseBank(*bytes, &error);
+    const auto bank = preset_file::parseBank(*bytes, &error, fileLayout());
     if (!bank) return showError(error);
     for (std::size_t record = 0; record < bank->size(); ++record) {
         const int slot = static_cast<int>(record);
@@ -55,7 +55,7 @@ void CPresetSystemEffect::loadBank(const std::string& path) {
 void CPresetSystemEffect::saveBank(const std::string& path) {
     std::vector<PresetRecord> records;
     for (int slot = 0; slot < kPresetSlotCount; ++slot) records.push_back(recordOf(*preset(slot)));
-    save(path, preset_file::serializeBank(records));
+    save(path, preset_file::serializeBank(records, fileLayout()));
 }
 
 void CPresetSystemEffect::loadPreset(const std::string& path) {
@@ -70,5 +70,5 @@ void CPresetSystemEffect::loadPreset(const std::string& path) {
 }
 
 void CPresetSystemEffect::savePreset(const std::string& path) {
-    save(path, preset_file::serializePreset(recordOf(*preset(selectedSlot))));
+    save(path, preset_file::serializePreset(recordOf(*preset(selectedSlot)), fileLayout()));
 }

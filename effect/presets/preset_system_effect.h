@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effect/presets/factory_presets.h"
+#include "effect/presets/preset_file_format.h"
 #include "effect/presets/program.h"
 #include "vst/audio_effect_x.h"
 
@@ -37,6 +38,8 @@ public:
     void saveBank(const std::string& path);
     void loadPreset(const std::string& path);
     void savePreset(const std::string& path);
+    // One value per announced parameter in every record this build writes.
+    preset_file::FileLayout fileLayout() const { return {numParams}; }
 
     // Records a value in the selected slot and slot 0 (not while a preset is being applied).
     void setParameter(VstInt32 index, float value) override;

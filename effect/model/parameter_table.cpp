@@ -1,0 +1,210 @@
+#include "effect/model/parameter_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "effect/core/param_index.h"
+
+namespace model {
+namespace {
+
+double logOf(double ratio, double base) { return std::log(ratio) / std::log(base); }
+
+// Display mappings, written once; the inverse of each sits beside it.
+double percent(double x, double) { return 100.0 * x; }
+double fromPercent(double value, double) { return value / 100; }
+
+double driveDecibels(double x, double fine) { return (48.0 * x - 24) * fine; }
+double fromDriveDecibels(double value, double fine) { return (24 * fine + value) / (48 * fine); }
+
+// HighAdjust and LowAdjust: +-12 dB scaled by FineTune.
+double adjustDecibels(double x, double fine) { return fine * (24.0 * x - 12); }
+double fromAdjustDecibels(double value, double fine) { return (value + 12 * fine) / (24 * fine); }
+
+// Ceiling and Output: +-12 dB scaled by the square root of FineTune.
+double levelDecibels(double x, double fine) { return std::sqrt(fine) * (24.0 * x - 12); }
+double fromLevelDecibels(double value, double fine) {
+    return (value + 12 * std::sqrt(fine)) / (24 * std::sqrt(fine));
+}
+
+double satDecibels(double x, double) { return 24.0 * x - 12; }
+double fromSatDecibels(double value, double) { return (value + 12) / 24; }
+
+double releaseFactor(double x, double) { return 0.25 * std::pow(16.0, x); }
+double fromReleaseFactor(double value, double) { return logOf(4 * value, 16); }
+
+double bandReleaseFactor(double x, double) { return 0.0625 * std::pow(256.0, x); }
+double fromBandReleaseFactor(double value, double) { return logOf(value / 0.0625, 256); }
+
+double highHertz(double x, double) { return 1000 * std::pow(16.0, x); }
+double fromHighHertz(double value, double) { return logOf(value / 1000, 16); }
+
+// LowFreq is shown at twice the crossover it sets (25..400 Hz shown, 12.5..200 Hz used).
+double lowHertzShown(double x, double) { return 25 * std::pow(16.0, x); }
+double fromLowHertzShown(double value, double) { return logOf(value / 25, 16); }
+
+// FineTune in percent: 12.5, 25, 50 or 100.
+double fineTunePercent(double x, double) {
+    return 100 * fineTuneScaleOf(quantizedFineTune(static_cast<float>(x)));
+}
+double fromFineTunePercent(double value, double) { return 1 + std::log2(value / 100) / 3; }
+
+// The global meter settings, in the units their texts show.
+double vuIntegrationMs(double x, double) { return 30 * std::pow(100.0, x); }
+double vuReference(double x, double) { return std::pow(0.06125, 1.0 - x); }
+double ppmIntegrationMs(double x, double) { return std::pow(101.0, x) - 1; }
+double ppmReturnMs(double x, double) { return 100 * std::pow(100.0, x); }
+// Counted from the whole step, so 3/9 gives exactly 4 samples.
+double overCount(double x, double) { return static_cast<int>(9 * static_cast<float>(x) + 0.5f) + 1; }
+
+constexpr const char* kOffOn[] = {" Off ", " On "};
+constexpr const char* kBands[] = {" SingleBnd ", " MultiBand "};
+constexpr const char* kMonoStereo[] = {" Mono ", " Stereo "};
+constexpr const char* kLinks[] = {" Unlinked ", " Linked "};
+constexpr const char* kMeters[] = {" Pre ", " GainRed ", " Post "};
+constexpr const char* kMeterTypes[] = {" VU ", " PPM "};
+constexpr const char* kScales[] = {"-20..+3", "-40..+6"};
+constexpr const char* kFat[] = {" Off ", " FAT "};
+constexpr const char* kLong[] = {" Off ", " Long "};
+constexpr const char* kAuto[] = {" Off ", " Auto "};
+constexpr const char* kBrickwall[] = {" Off ", " BrickWall "};
+constexpr const char* kLeftRight[] = {" OO-O", " L ", " R "};
+constexpr const char* kKnobModes[] = {" Circular ", " Linear "};
+
+constexpr unsigned kFatChange =
+    kUpdateFilters | kUpdateDynamics | kClearBuffers | kResetFilterStates | kResetOversamplers;
+
+// clang-format off
+constexpr ParameterRow kRows[] = {
+    // id, key, name, label, unit, steps, global, recompute,
+    //   toDisplay, fromDisplay, textDecimals, entryDecimals, min, max, texts, words
+    {Param::Process, "Process", " Process ", "", Unit::Switch, 2, true, kClearBuffers,
+     nullptr, nullptr, 0, -1, 0, 1, kOffOn, "off|on"},
+    {Param::Mode, "Mode", " Mode", "", Unit::Switch, 2, false,
+     kResetFilterStates | kUpdateFilters | kUpdateDynamics,
+     nullptr, nullptr, 0, -1, 0, 1, kBands, "single|multi"},
+    {Param::MonoStereo, "Mono Stereo", " Mono Stereo", "", Unit::Switch, 2, true, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kMonoStereo, "mono|stereo"},
+    {Param::Link, "Link", " Link", "", Unit::Switch, 2, false, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kLinks, "unlinked|linked"},
+    {Param::Drive, "Drive", " Drive ", " dB ", Unit::Decibel, 0, false, kSmallSignalGain,
+     driveDecibels, fromDriveDecibels, 2, 2, -24, 24, nullptr, nullptr},
+    {Param::Knee, "Knee", " Knee ", " % ", Unit::Percent, 0, false, kKneeAndCeiling,
+     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+    {Param::Speed, "Speed", " Speed ", " % ", Unit::Percent, 0, false, kUpdateDynamics,
+     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+    {Param::Release, "Release", " Release ", " * ", Unit::Multiplier, 0, false, kUpdateDynamics,
+     releaseFactor, fromReleaseFactor, 2, 2, 0.25, 4, nullptr, nullptr},
+    {Param::HighAdjust, "HighAdjust", " HighAdjust ", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     adjustDecibels, fromAdjustDecibels, 2, 1, -12, 12, nullptr, nullptr},
+    {Param::LowAdjust, "LowAdjust", " LowAdjust ", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     adjustDecibels, fromAdjustDecibels, 2, 1, -12, 12, nullptr, nullptr},
+    {Param::HighFreq, "HighFreq", " HighFreq ", " Hz ", Unit::Hertz, 0, false, kUpdateFilters,
+     highHertz, fromHighHertz, 0, 1, 1000, 16000, nullptr, nullptr},
+    {Param::LowFreq, "LowFreq", " LowFreq ", " Hz ", Unit::Hertz, 0, false, kUpdateFilters,
+     lowHertzShown, fromLowHertzShown, 1, 1, 25, 400, nullptr, nullptr},
+    {Param::Mix, "Mix", " Mix ", " % ", Unit::Percent, 0, false, kRecomputeNone,
+     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+    {Param::Ceiling, "Ceiling", " Ceiling ", " dB ", Unit::Decibel, 0, false, kKneeAndCeiling,
+     levelDecibels, fromLevelDecibels, 2, 1, -12, 12, nullptr, nullptr},
+    {Param::Output, "Output", " Output ", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     levelDecibels, fromLevelDecibels, 2, 1, -12, 12, nullptr, nullptr},
+    // " LowSat" has no trailing blank, as hosts have always seen it.
+    {Param::LowSat, "LowSat", " LowSat", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+    {Param::MidSat, "MidSat", " MidSat ", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+    {Param::HighSat, "HighSat", " HighSat ", " dB ", Unit::Decibel, 0, false, kRecomputeNone,
+     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+    {Param::LowRel, "LowRel", " LowRel ", " * ", Unit::Multiplier, 0, false, kUpdateDynamics,
+     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+    {Param::MidRel, "MidRel", " MidRel ", " * ", Unit::Multiplier, 0, false, kUpdateDynamics,
+     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+    {Param::HighRel, "HighRel", " HighRel ", " * ", Unit::Multiplier, 0, false, kUpdateDynamics,
+     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+    {Param::Meters, "Meters", " Meters ", "", Unit::Choice, 3, true, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 2, kMeters, "pre|gainred|post"},
+    {Param::MeterType, "MeterType", " MeterType ", "", Unit::Switch, 2, true, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kMeterTypes, "vu|ppm"},
+    // The meter delay has no host name and no text: hosts list it as "-".
+    {Param::MeterDelay, "MeterDelay", "-", " ms ", Unit::None, 0, true, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, nullptr, nullptr},
+    {Param::FineTune, "FineTune", " FineTune ", " % ", Unit::FineTune, 4, false, kRecomputeNone,
+     fineTunePercent, fromFineTunePercent, 0, -1, 12.5, 100, nullptr, nullptr},
+    {Param::MeterScale, "MeterScale", " MeterScale ", " dB ", Unit::Switch, 2, true, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kScales, "-20..+3|-40..+6"},
+    {Param::FAT, "FAT", " FAT ", "", Unit::Switch, 2, true, kFatChange,
+     nullptr, nullptr, 0, -1, 0, 1, kFat, "off|on"},
+    {Param::Long, "Long", " Long ", "", Unit::Switch, 2, false, kUpdateDynamics,
+     nullptr, nullptr, 0, -1, 0, 1, kLong, "off|on"},
+    {Param::Auto, "Auto", " Auto ", "", Unit::Switch, 2, false, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kAuto, "off|on"},
+    {Param::Brickwall, "Brickwall", " Brickwall ", "", Unit::Switch, 2, false, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kBrickwall, "off|on"},
+    {Param::LR, "L R", " L R ", "", Unit::Choice, 0, false, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 2, kLeftRight, "both|l|r"},
+    // The machine-wide settings, stored beside the presets rather than in them.
+    {Param::VuIntegr, "VU Integr", " VU Integr ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
+     vuIntegrationMs, nullptr, 0, -1, 30, 3000, nullptr, nullptr},
+    {Param::VuRefer, "VU Refer", " VU Refer ", "", Unit::DecibelFS, 0, false, kRecomputeNone,
+     vuReference, nullptr, 0, -1, 0.06125, 1, nullptr, nullptr},
+    {Param::PpmIntegr, "PPM Integr", " PPM Integr ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
+     ppmIntegrationMs, nullptr, 0, -1, 0, 100, nullptr, nullptr},
+    {Param::PpmReturn, "PPM Return", " PPM Return ", "", Unit::Milliseconds, 0, false, kRecomputeNone,
+     ppmReturnMs, nullptr, 0, -1, 100, 10000, nullptr, nullptr},
+    {Param::OverIndic, "OverIndic", " OverIndic ", "", Unit::Count, 0, false, kRecomputeNone,
+     overCount, nullptr, 0, -1, 1, 10, nullptr, nullptr},
+    {Param::KnobMode, "Knob Mode", " Knob Mode ", "", Unit::Switch, 0, false, kRecomputeNone,
+     nullptr, nullptr, 0, -1, 0, 1, kKnobModes, nullptr},
+};
+// clang-format on
+
+// Compares ignoring case and treating blanks, dashes and underscores as nothing.
+bool sameKey(const char* a, const char* b) {
+    const auto skip = [](const char*& p) {
+        while (*p == ' ' || *p == '-' || *p == '_') ++p;
+    };
+    for (;;) {
+        skip(a);
+        skip(b);
+        if (*a == 0 || *b == 0) return *a == *b;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+        ++a;
+        ++b;
+    }
+}
+
+}  // namespace
+
+std::span<const ParameterRow> parameterRows() { return kRows; }
+
+const ParameterRow* parameterRow(int parameter) {
+    for (const ParameterRow& row : kRows)
+        if (row.id == parameter) return &row;
+    return nullptr;
+}
+
+const ParameterRow* parameterRowByKey(const char* key) {
+    if (key == nullptr) return nullptr;
+    for (const ParameterRow& row : kRows)
+        if (sameKey(row.key, key)) return &row;
+    return nullptr;
+}
+
+int choiceOf(const ParameterRow& row, float x) {
+    if (row.id == Param::Meters) return x < 0.3333333f ? 0 : x < 0.6666667f ? 1 : 2;
+    if (row.id == Param::LR) return x < 0.333f ? 0 : x < 0.66f ? 1 : 2;
+    return isOn(x) ? 1 : 0;
+}
+
+float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }
+double fineTuneScaleOf(float quantized) { return std::pow(0.125, 1.0 - quantized); }
+
+float clampNormalized(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<float>(std::clamp(value, 0.0, 1.0));
+}
+
+}  // namespace model

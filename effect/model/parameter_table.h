@@ -1,0 +1,76 @@
+// One row per parameter: everything the host, the editor and the tools need to know about what
+// a normalized value means. The setting side (what a change recomputes), the host texts, the
+// value entry, the renderer's `--set` and the preset tool all read these rows.
+//
+// Pure data and pure functions of (normalized value, FineTune scale): safe on any thread.
+#pragma once
+
+#include <span>
+
+namespace model {
+
+// What a change of the parameter asks the signal path to recompute or clear.
+enum Recompute : unsigned {
+    kRecomputeNone = 0,
+    kUpdateFilters = 1u << 0,
+    kUpdateDynamics = 1u << 1,
+    kClearBuffers = 1u << 2,
+    kResetFilterStates = 1u << 3,
+    kResetOversamplers = 1u << 4,
+    kKneeAndCeiling = 1u << 5,   // the curve's knee scale and small-signal gain
+    kSmallSignalGain = 1u << 6,
+};
+
+// The unit a value is shown and typed in.
+enum class Unit {
+    Switch, Choice, Decibel, Percent, Hertz, Multiplier, FineTune, Milliseconds, DecibelFS, Count, None
+};
+
+struct ParameterRow {
+    int id;              // Param:: index in the main layout
+    const char* key;     // the plain name tools and people write: "Drive", "Mono Stereo", "L R"
+    const char* name;    // the host's name, blanks included
+    const char* label;   // the host's label, blanks included
+    Unit unit;
+    int steps;           // positions of a stepped parameter (host properties); 0 when continuous
+    bool global;         // kept in every preset slot, so selecting a preset keeps it
+    unsigned recompute;  // Recompute bits
+    // The value in display units for normalized x and FineTune scale `fine`, and its inverse.
+    // Null where the parameter has no number (switches, choices).
+    double (*toDisplay)(double x, double fine);
+    double (*fromDisplay)(double value, double fine);
+    int textDecimals;        // decimals of the host's display text
+    int entryDecimals;       // decimals of the value entry's text; -1: takes no typed value
+    double displayMinimum;   // range in display units at FineTune 100 %
+    double displayMaximum;
+    // Switch and choice texts as the host shows them, lowest normalized value first, and the
+    // words tools accept for them ("off|on").
+    const char* const* texts;
+    const char* words;
+};
+
+// Which of a switch's or choice's texts a normalized value shows. The two three-way choices
+// split at slightly different points, as hosts have always seen them.
+int choiceOf(const ParameterRow& row, float x);
+
+// The rows of every parameter with a meaning (host parameters and global settings), in index
+// order. Spare indices have no row.
+std::span<const ParameterRow> parameterRows();
+// The row of a parameter, or null for spare, editor-only and unknown indices.
+const ParameterRow* parameterRow(int parameter);
+// Finds a row by its key, ignoring case, blanks and dashes ("mono-stereo" finds "Mono Stereo").
+const ParameterRow* parameterRowByKey(const char* key);
+
+// The FineTune factor of a normalized FineTune value: quarter steps 0, 1/3, 2/3, 1 give
+// 12.5 %, 25 %, 50 %, 100 %.
+float quantizedFineTune(float x);
+double fineTuneScaleOf(float quantized);
+
+// A mapped value clamped to 0..1; NaN (the logarithm of zero or less) reads as 0.
+float clampNormalized(double value);
+
+// The position of a switch (0/1) and the three-way choices' thresholds.
+inline bool isOn(float x) { return x >= 0.5f; }
+inline int switchOf(float x) { return static_cast<int>(x + 0.5f); }
+
+}  // namespace model

@@ -16,7 +16,24 @@ std::unique_ptr<Module> Module::open(const std::string& path, std::string* error
     return std::unique_ptr<Module>(new Module(handle));
 }
 
-Module::~Module() { ::dlclose(handle); }
+std::unique_ptr<Module> Module::findLoaded(const std::string& name) {
+    void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        ::dlerror();
+        return nullptr;
+    }
+    return std::unique_ptr<Module>(new Module(handle));
+}
+
+Module::~Module() {
+    if (handle != nullptr) ::dlclose(handle);
+}
+
+std::string modulePathOf(const void* address) {
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+    return info.dli_fname;
+}
 
 void* Module::symbol(const char* name) const { return ::dlsym(handle, name); }
 

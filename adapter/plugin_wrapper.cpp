@@ -1,0 +1,411 @@
+#include "adapter/plugin_wrapper.h"
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/message_box.h"
+#include "platform/module.h"
+
+namespace {
+
+constexpr VstInt32 kAdapterProductCode = fourCharCode("KCv2");
+constexpr const char* kVendorString = "Kytheral";
+constexpr const char* kProductString = "Vst2Kelm";
+constexpr int kMaxBlockSize = 65536;
+constexpr VstInt32 kAudioMasterVendorSpecific = 35;
+
+struct CanDoEntry {
+    const char* text;
+    int answer;
+};
+// Looked up in order; the sentinel's -1 ends the search and is never returned.
+constexpr CanDoEntry kCanDoTable[] = {
+    {"sendVstEvents", 1},
+    {"sendVstMidiEvent", 1},
+    {"sendVstTimeInfo", 1},
+    {"receiveVstEvents", 0},
+    {"receiveVstMidiEvent", 0},
+    {"receiveVstTimeInfo", 0},
+    {"reportConnectionChanges", 0},
+    {"acceptIOChanges", 0},
+    {"sizeWindow", 1},
+    {"asyncProcessing", 0},
+    {"offline", 0},
+    {"supplyIdle", 1},
+    {"supportShell", 0},
+    {"end", -1},
+};
+
+VstIntPtr canDo(const char* text) {
+    if (text == nullptr) return 0;
+    for (const CanDoEntry& entry : kCanDoTable) {
+        if (entry.answer == -1) break;
+        if (std::strcmp(entry.text, text) == 0) return entry.answer;
+    }
+    return 0;
+}
+
+std::atomic<bool> automationGuard{false};
+
+void copyText(const char* source, void* ptr) {
+    if (ptr != nullptr) std::strcpy(static_cast<char*>(ptr), source);
+}
+
+}  // namespace
+
+void CPluginWrapper::RaiseAutomationGuard() { automationGuard.store(true); }
+void CPluginWrapper::LowerAutomationGuard() { automationGuard.store(false); }
+
+CPluginWrapper::CPluginWrapper(void* owningProcess) : owningProcess(owningProcess) {
+    for (int block = 0; block < 2; ++block) {
+        eventBlocks[block] = std::make_unique<EventBlock>();
+        eventRecords[block] = std::make_unique<VstMidiEvent[]>(kMaxEvents);
+        std::memset(eventRecords[block].get(), 0, sizeof(VstMidiEvent) * kMaxEvents);
+        eventBlocks[block]->numEvents = 0;
+        eventBlocks[block]->reserved = 0;
+        for (int i = 0; i < kMaxEvents; ++i)
+            eventBlocks[block]->events[i] =
+                reinterpret_cast<VstEvent*>(&eventRecords[block][static_cast<std::size_t>(i)]);
+    }
+    fillingEvents = eventBlocks[0].get();
+    deliveringEvents = eventBlocks[1].get();
+    timeInfo.sampleRate = 44100.0;
+    timeInfo.tempo = 120.0;
+    timeInfo.ppqPos = 0.0;
+    timeInfo.timeSigNumerator = 4;
+    timeInfo.timeSigDenominator = 4;
+    timeInfo.flags = kVstPpqPosValid | kVstTempoValid;
+}
+
+CPluginWrapper::~CPluginWrapper() {
+    if (editorOpen) CloseEditor();
+    if (resumed) Suspend();
+    if (loaded || module != nullptr) UnloadEffect();
+    FreeBuffers();
+}
+
+void CPluginWrapper::SetCallback(void* owner, CPluginWrapperCallback* ownerCallback) {
+    (void)owner;  // the owner itself is not kept
+    callback = ownerCallback;
+}
+
+void CPluginWrapper::failToLoad() {
+    module.reset();
+    entryPoint = nullptr;
+    platform::showErrorMessage("", kCoreLibFailedMessage);
+}
+
+void CPluginWrapper::LoadEffect(const char* path) {
+    if (loaded || module != nullptr) UnloadEffect();
+    std::string error;
+    if (path != nullptr) module = platform::Module::open(path, &error);
+    if (module == nullptr) return failToLoad();
+    void* entry = module->symbol("main");
+    if (entry == nullptr) entry = module->symbol("Main");
+    if (entry == nullptr) return failToLoad();
+    entryPoint = reinterpret_cast<AEffectDispatcherProc>(entry);
+    // The VST entry point has the host callback as its only argument.
+    using EntryProc = AEffect* (*)(audioMasterCallback);
+    AEffect* created = reinterpret_cast<EntryProc>(entry)(&CPluginWrapper::HostCallback);
+    if (created == nullptr) return failToLoad();
+
+    if (created->dispatcher != nullptr) {
+        created->resvd1 = reinterpret_cast<VstIntPtr>(this);
+        if (created->magic == kEffectMagic) {
+            effect = created;
+            dispatcher = created->dispatcher;
+            processReplacing = created->processReplacing;
+            setParameter = created->setParameter;
+            getParameter = created->getParameter;
+            dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+            dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            loaded = true;
+            uniqueID = effect->uniqueID;
+            numInputs = effect->numInputs;
+            numOutputs = effect->numOutputs;
+            numParams = effect->numParams > 0 ? effect->numParams : 0;
+            blockedParameters =
+                std::make_unique<std::atomic<std::int32_t>[]>(static_cast<std::size_t>(numParams));
+            for (int i = 0; i < numParams; ++i) blockedParameters[static_cast<std::size_t>(i)] = 0;
+            channelCount = numInputs > numOutputs ? numInputs : numOutputs;
+            if (channelCount < 2) channelCount = 2;
+        }
+    }
+    ready = true;
+}
+
+void CPluginWrapper::waitWhileBusy() const {
+    while (busy.load(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+void CPluginWrapper::UnloadEffect() {
+    if (editorOpen) CloseEditor();
+    if (resumed) Suspend();
+    waitWhileBusy();
+    if (effect != nullptr && dispatcher != nullptr) dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    effect = nullptr;
+    dispatcher = nullptr;
+    processReplacing = nullptr;
+    setParameter = nullptr;
+    getParameter = nullptr;
+    loaded = false;
+    numParams = 0;
+    blockedParameters.reset();
+    module.reset();
+    entryPoint = nullptr;
+}
+
+bool CPluginWrapper::GetEditorSize(int* width, int* height) {
+    if (!loaded || (effect->flags & effFlagsHasEditor) == 0) return false;
+    ERect* rect = nullptr;
+    if (Dispatch(effEditGetRect, 0, 0, &rect, 0) == 0 || rect == nullptr) return false;
+    editorRect = *rect;
+    editorWidth = editorRect.right - editorRect.left;
+    editorHeight = editorRect.bottom - editorRect.top;
+    if (width != nullptr) *width = editorWidth;
+    if (height != nullptr) *height = editorHeight;
+    return true;
+}
+
+bool CPluginWrapper::OpenEditor(unsigned long parent) {
+    if (!loaded || editorOpen || parent == 0) return false;
+    parentWindow = parent;
+    editorOpen = Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent), 0) != 0;
+    return editorOpen;
+}
+
+void CPluginWrapper::CloseEditor() {
+    if (!editorOpen) return;
+    Dispatch(effEditClose, 0, 0, nullptr, 0);
+    editorOpen = false;
+}
+
+void CPluginWrapper::GetChannelCount(int* count) {
+    if (count != nullptr) *count = channelCount;
+}
+
+void CPluginWrapper::SetSampleRate(float rate) {
+    if (!(rate >= 15000.0f && rate <= 200000.0f)) rate = 44100.0f;
+    timeInfo.sampleRate = rate;
+    sampleRate = static_cast<int>(rate);
+    if (loaded) Dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+}
+
+void CPluginWrapper::SetBlockSize(int frames) {
+    FreeBuffers();
+    if (frames < 1) frames = 1;
+    if (frames > kMaxBlockSize) frames = kMaxBlockSize;
+    blockSize = frames;
+    if (loaded) Dispatch(effSetBlockSize, frames, frames, nullptr, 0);
+    AllocateBuffers();
+}
+
+int CPluginWrapper::GetNumParameters() { return loaded ? numParams : 0; }
+
+float CPluginWrapper::GetParameter(int index) {
+    if (!loaded || index < 0 || index >= numParams || getParameter == nullptr) return 0.0f;
+    return getParameter(effect, index);
+}
+
+void CPluginWrapper::readText(VstInt32 opcode, int index, char* text) {
+    if (text == nullptr) return;
+    text[0] = 0;
+    if (!loaded || index < 0 || index >= numParams) return;
+    // The effect writes into a zeroed text of our own; the caller gets at most what it holds.
+    char buffer[kParameterTextSize + 64] = {};
+    Dispatch(opcode, index, 0, buffer, 0);
+    buffer[kParameterTextSize - 1] = 0;
+    std::strcpy(text, buffer);
+}
+
+void CPluginWrapper::GetParameterDisplay(int index, char* text) {
+    readText(effGetParamDisplay, index, text);
+}
+void CPluginWrapper::GetParameterName(int index, char* text) {
+    readText(effGetParamName, index, text);
+}
+void CPluginWrapper::GetParameterLabel(int index, char* text) {
+    readText(effGetParamLabel, index, text);
+}
+void CPluginWrapper::GetParameterText(int index, char* text) {
+    readText(effGetParamDisplay, index, text);
+}
+
+bool CPluginWrapper::IsParameterBlocked(int index) const {
+    return loaded && index >= 0 && index < numParams &&
+           blockedParameters[static_cast<std::size_t>(index)].load(std::memory_order_relaxed) != 0;
+}
+
+void CPluginWrapper::SetParameter(int index, float value) {
+    if (automationGuard.load(std::memory_order_relaxed)) return;
+    if (!loaded || index < 0 || index >= numParams || IsParameterBlocked(index)) return;
+    // What a VST host may send: a finite value in [0, 1].
+    if (!std::isfinite(value)) return;
+    if (value < 0.0f) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    if (getParameter != nullptr && getParameter(effect, index) == value) return;
+    if (setParameter != nullptr) setParameter(effect, index, value);
+}
+
+void CPluginWrapper::Resume() {
+    if (loaded) Dispatch(effMainsChanged, 1, 1, nullptr, 0);
+    resumed = true;
+}
+
+void CPluginWrapper::Suspend() {
+    if (loaded) Dispatch(effMainsChanged, 0, 0, nullptr, 0);
+    resumed = false;
+}
+
+void CPluginWrapper::QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                                    std::uint8_t b3, int deltaFrames) {
+    while (eventLock.exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
+    EventBlock* block = fillingEvents;
+    if (block->numEvents < kMaxEvents) {
+        auto* event = reinterpret_cast<VstMidiEvent*>(block->events[block->numEvents]);
+        std::memset(event, 0, sizeof *event);
+        event->type = kVstMidiType;
+        event->byteSize = sizeof(VstMidiEvent);
+        event->deltaFrames = deltaFrames;
+        event->midiData[0] = static_cast<char>(b0);
+        event->midiData[1] = static_cast<char>(b1);
+        event->midiData[2] = static_cast<char>(b2);
+        event->midiData[3] = static_cast<char>(b3);
+        ++block->numEvents;
+    }
+    eventLock.store(0, std::memory_order_release);
+}
+
+void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* transport) {
+    (void)transport;  // the effect always sees the fixed tempo and position
+    busy.store(true, std::memory_order_release);
+    if (chunkInProgress.load(std::memory_order_acquire) != 0 || !loaded || buffers == nullptr ||
+        frames <= 0) {
+        busy.store(false, std::memory_order_release);
+        return;
+    }
+    // Spins only while a producer writes one event: a few instructions.
+    while (eventLock.exchange(1, std::memory_order_acquire) != 0) {
+    }
+    EventBlock* swapped = fillingEvents;
+    fillingEvents = deliveringEvents;
+    deliveringEvents = swapped;
+    eventLock.store(0, std::memory_order_release);
+    if (deliveringEvents->numEvents > 0) Dispatch(effProcessEvents, 0, 0, deliveringEvents, 0);
+    RawProcess(buffers, frames);
+    timeInfo.flags &= ~kVstTransportChanged;
+    deliveringEvents->numEvents = 0;
+    busy.store(false, std::memory_order_release);
+}
+
+void CPluginWrapper::GetChunkSize(int* size) {
+    if (size != nullptr) *size = 0;  // the state bridge is not part of this adapter yet
+}
+void CPluginWrapper::GetChunk(void* out) { (void)out; }
+void CPluginWrapper::SetChunk(const void* data, int size) {
+    (void)data;
+    (void)size;
+}
+
+void CPluginWrapper::Idle() {
+    if (editorOpen) Dispatch(effEditIdle, 0, 0, nullptr, 0);
+}
+
+void CPluginWrapper::MouseDown(int h, int v) {
+    (void)h;
+    (void)v;
+}
+
+void CPluginWrapper::Redraw() {}
+
+bool CPluginWrapper::IsSynth() { return loaded && (effect->flags & effFlagsIsSynth) != 0; }
+
+int CPluginWrapper::GetLatency() { return loaded ? effect->initialDelay : 0; }
+
+float CPluginWrapper::RawGetParameter(int index) {
+    return loaded && getParameter != nullptr ? getParameter(effect, index) : 0.0f;
+}
+
+void CPluginWrapper::RawSetParameter(int index, float value) {
+    if (loaded && setParameter != nullptr) setParameter(effect, index, value);
+}
+
+void CPluginWrapper::RawProcess(float** buffers, int frames) {
+    if (loaded && processReplacing != nullptr) processReplacing(effect, buffers, buffers, frames);
+}
+
+std::intptr_t CPluginWrapper::Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                       void* ptr, float opt) {
+    if (effect == nullptr || dispatcher == nullptr) return 0;
+    return dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+std::intptr_t CPluginWrapper::DispatchEx(std::int32_t opcode, std::int32_t index,
+                                         std::intptr_t value, void* ptr, float opt) {
+    return Dispatch(opcode, index, value, ptr, opt);
+}
+
+void CPluginWrapper::AllocateBuffers() {
+    workBuffers.assign(static_cast<std::size_t>(channelCount),
+                       std::vector<float>(static_cast<std::size_t>(blockSize), 0.0f));
+}
+
+void CPluginWrapper::FreeBuffers() { workBuffers.clear(); }
+
+VstIntPtr CPluginWrapper::HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                       VstIntPtr value, void* ptr, float opt) {
+    CPluginWrapper* wrapper =
+        effect != nullptr ? reinterpret_cast<CPluginWrapper*>(effect->resvd1) : nullptr;
+    switch (opcode) {
+        case audioMasterVersion:
+            return 2;
+        case audioMasterCurrentId:
+            return kAdapterProductCode;
+        case audioMasterPinConnected:
+            return index == 0 || index == 1 ? 0 : 1;
+        case audioMasterGetSampleRate:
+            return wrapper != nullptr ? wrapper->sampleRate : 44100;
+        case audioMasterGetBlockSize:
+            return wrapper != nullptr ? wrapper->blockSize : 1024;
+        case audioMasterGetVendorString:
+            copyText(kVendorString, ptr);
+            return 0;
+        case audioMasterGetProductString:
+            copyText(kProductString, ptr);
+            return 0;
+        case kAudioMasterVendorSpecific:
+            return 1;
+        case audioMasterCanDo:
+            return canDo(static_cast<const char*>(ptr));
+        default:
+            break;
+    }
+    if (wrapper == nullptr) return 0;
+    return wrapper->answerCallback(opcode, index, value, ptr, opt);
+}
+
+VstIntPtr CPluginWrapper::answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                         void* ptr, float opt) {
+    (void)value;
+    (void)ptr;
+    switch (opcode) {
+        case audioMasterAutomate:
+            if (opt >= 0.0f && opt <= 1.0f) {
+                if (callback != nullptr) callback->OnAutomate(index, opt);
+            } else if (loaded && index >= 0 && index < numParams) {
+                blockedParameters[static_cast<std::size_t>(index)].store(1);
+            }
+            return 0;
+        case audioMasterIdle:
+            if (callback != nullptr) callback->OnIdleRequest();
+            return 0;
+        case audioMasterGetTime:
+            return reinterpret_cast<VstIntPtr>(&timeInfo);
+        case audioMasterUpdateDisplay:
+            if (ready) currentProgram = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
+            return 0;
+        default:
+            return 0;
+    }
+}

@@ -1,5 +1,7 @@
 #include "adapter/plugin_wrapper.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -279,9 +281,10 @@ void CPluginWrapper::QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8
 
 void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* transport) {
     (void)transport;  // the effect always sees the fixed tempo and position
-    busy.store(true, std::memory_order_release);
-    if (chunkInProgress.load(std::memory_order_acquire) != 0 || !loaded || buffers == nullptr ||
-        frames <= 0) {
+    // Sequentially consistent: the state bridge sets its flag and then reads `busy`, and
+    // neither side may see the other's old value.
+    busy.store(true);
+    if (chunkInProgress.load() != 0 || !loaded || buffers == nullptr || frames <= 0) {
         busy.store(false, std::memory_order_release);
         return;
     }
@@ -299,13 +302,154 @@ void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* tran
     busy.store(false, std::memory_order_release);
 }
 
-void CPluginWrapper::GetChunkSize(int* size) {
-    if (size != nullptr) *size = 0;  // the state bridge is not part of this adapter yet
+namespace {
+
+constexpr std::uint32_t kStateMarker = 0x2001;
+constexpr std::uint32_t kOldStateMarker = 0x2000;
+constexpr int kProgramNameBytes = 64;
+
+void putBigEndian(unsigned char* to, std::uint32_t value) {
+    to[0] = static_cast<unsigned char>(value >> 24);
+    to[1] = static_cast<unsigned char>(value >> 16);
+    to[2] = static_cast<unsigned char>(value >> 8);
+    to[3] = static_cast<unsigned char>(value);
 }
-void CPluginWrapper::GetChunk(void* out) { (void)out; }
-void CPluginWrapper::SetChunk(const void* data, int size) {
-    (void)data;
-    (void)size;
+
+std::uint32_t getBigEndian(const unsigned char* from) {
+    return static_cast<std::uint32_t>(from[0]) << 24 | static_cast<std::uint32_t>(from[1]) << 16 |
+           static_cast<std::uint32_t>(from[2]) << 8 | static_cast<std::uint32_t>(from[3]);
+}
+
+void putFloat(unsigned char* to, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putBigEndian(to, bits);
+}
+
+float getFloat(const unsigned char* from) {
+    const std::uint32_t bits = getBigEndian(from);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+int CPluginWrapper::ProgramStateSize() const {
+    if (!loaded) return 8;
+    const std::int64_t params = effect->numParams > 0 ? effect->numParams : 0;
+    const std::int64_t programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    const std::int64_t size = (params + 16) * programs * 4 + 16;
+    return size > INT32_MAX - 1024 ? INT32_MAX - 1024 : static_cast<int>(size);
+}
+
+void CPluginWrapper::GetChunkSize(int* size) {
+    if (size == nullptr) return;
+    int announced = ProgramStateSize();
+    // An effect keeping its state in chunks may need more than the program-by-program size:
+    // ask it first, so the payload always fits what was announced.
+    if (loaded && (effect->flags & effFlagsProgramChunks) != 0) {
+        void* data = nullptr;
+        const std::intptr_t bytes = Dispatch(effGetChunk, 0, 0, &data, 0);
+        if (data != nullptr && bytes > 0 && bytes <= INT32_MAX - 1024 - 8 && bytes + 8 > announced)
+            announced = static_cast<int>(bytes + 8);
+    }
+    announcedChunkSize = announced;
+    *size = announced;
+}
+
+void CPluginWrapper::WaitAndMarkChunkInProgress() {
+    waitWhileBusy();
+    chunkInProgress.store(1);
+    // ProcessAudio may have read the flag just before it was set.
+    waitWhileBusy();
+}
+
+void CPluginWrapper::GetChunk(void* out) {
+    if (!loaded || out == nullptr) return;
+    auto* bytes = static_cast<unsigned char*>(out);
+    currentProgram = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
+    if ((effect->flags & effFlagsProgramChunks) != 0) {
+        void* data = nullptr;
+        const std::intptr_t length = Dispatch(effGetChunk, 0, 0, &data, 0);
+        std::intptr_t written = 0;
+        // Never more than the size announced to the host.
+        if (data != nullptr && length > 0 && length + 8 <= announcedChunkSize) {
+            std::memcpy(bytes, data, static_cast<std::size_t>(length));
+            written = length;
+        }
+        putBigEndian(bytes + written, kStateMarker);
+        putBigEndian(bytes + written + 4, static_cast<std::uint32_t>(currentProgram));
+        return;
+    }
+    WaitAndMarkChunkInProgress();
+    const int params = effect->numParams > 0 ? effect->numParams : 0;
+    const int programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    putBigEndian(bytes, static_cast<std::uint32_t>(params));
+    putBigEndian(bytes + 4, static_cast<std::uint32_t>(programs));
+    unsigned char* at = bytes + 8;
+    for (int program = 0; program < programs; ++program) {
+        Dispatch(effSetProgram, 0, program, nullptr, 0);
+        char name[kParameterTextSize] = {};
+        Dispatch(effGetProgramName, 0, 0, name, 0);
+        std::memset(at, 0, kProgramNameBytes);
+        std::memcpy(at, name, strnlen(name, kProgramNameBytes - 1));
+        at += kProgramNameBytes;
+        for (int index = 0; index < params; ++index, at += 4)
+            putFloat(at, getParameter != nullptr ? getParameter(effect, index) : 0.0f);
+    }
+    Dispatch(effSetProgram, 0, currentProgram, nullptr, 0);
+    putBigEndian(at, kStateMarker);
+    putBigEndian(at + 4, static_cast<std::uint32_t>(currentProgram));
+    chunkInProgress.store(0, std::memory_order_release);
+}
+
+void CPluginWrapper::SetChunk(const void* data, int size) { RestoreChunk(data, size); }
+
+bool CPluginWrapper::RestoreChunk(const void* data, int size) {
+    if (!loaded || data == nullptr || size < 12) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint32_t marker = getBigEndian(bytes + size - 8);
+    if (marker != kStateMarker && marker != kOldStateMarker) return false;
+    const auto program = static_cast<std::int32_t>(getBigEndian(bytes + size - 4));
+    const bool programChunks = (effect->flags & effFlagsProgramChunks) != 0;
+    // Reading walks through the programs; a stored current program the effect lacks must
+    // not leave it on the last one walked.
+    int selected = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
+    if (!programChunks) {
+        // Everything is checked before anything changes: the counts must describe exactly
+        // the bytes given, so no record is read past the end and nothing is half restored.
+        const auto storedParams = static_cast<std::int32_t>(getBigEndian(bytes));
+        const auto storedPrograms = static_cast<std::int32_t>(getBigEndian(bytes + 4));
+        if (storedParams < 0 || storedPrograms < 0) return false;
+        const std::int64_t record = kProgramNameBytes + 4 * static_cast<std::int64_t>(storedParams);
+        if (16 + record * storedPrograms != size) return false;
+        if (program < 0 || (storedPrograms > 0 && program >= storedPrograms)) return false;
+        WaitAndMarkChunkInProgress();
+        const int params = std::min(storedParams, effect->numParams > 0 ? effect->numParams : 0);
+        const int programs =
+            std::min(storedPrograms, effect->numPrograms > 0 ? effect->numPrograms : 0);
+        const unsigned char* at = bytes + 8;
+        for (int g = 0; g < programs; ++g, at += record) {
+            Dispatch(effSetProgram, 0, g, nullptr, 0);
+            char name[kProgramNameBytes + 1] = {};
+            std::memcpy(name, at, kProgramNameBytes);
+            Dispatch(effSetProgramName, 0, 0, name, 0);
+            for (int index = 0; index < params; ++index)
+                SetParameter(index, getFloat(at + kProgramNameBytes + 4 * index));
+        }
+        chunkInProgress.store(0, std::memory_order_release);
+    } else {
+        Dispatch(effSetChunk, 0, size - 8, const_cast<void*>(data), 0);
+    }
+    WaitAndMarkChunkInProgress();
+    const int programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    if (program >= 0 && program < programs) selected = program;
+    Dispatch(effSetProgram, 0, selected, nullptr, 0);
+    currentProgram = selected;
+    chunkInProgress.store(0, std::memory_order_release);
+    idleCountdown = 2;
+    return true;
 }
 
 void CPluginWrapper::Idle() {

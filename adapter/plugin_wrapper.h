@@ -80,6 +80,11 @@ public:
     static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                   void* ptr, float opt);
 
+    // SetChunk that says whether it restored anything: a payload that is too short, carries
+    // no state marker or declares counts its length does not hold changes nothing.
+    bool RestoreChunk(const void* data, int size);
+    int GetIdleCountdown() const { return idleCountdown; }
+
     bool IsLoaded() const { return loaded; }
     bool IsParameterBlocked(int index) const;
     int GetCurrentProgram() const { return currentProgram; }
@@ -102,6 +107,8 @@ private:
     void readText(VstInt32 opcode, int index, char* text);
     void failToLoad();
     void waitWhileBusy() const;
+    void WaitAndMarkChunkInProgress();
+    int ProgramStateSize() const;
 
     std::atomic<bool> busy{false};
     bool loaded = false;
@@ -133,6 +140,7 @@ private:
     std::vector<std::vector<float>> workBuffers;
     int currentProgram = 0;
     int idleCountdown = 0;
+    int announcedChunkSize = 0;
     int blockSize = 0;
     int sampleRate = 0;
     CPluginWrapperCallback* callback = nullptr;

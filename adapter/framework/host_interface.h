@@ -109,6 +109,10 @@ enum TessRoutineSelector : std::int32_t {
     kRoutineGetChunkTypeCount,     // int32 (TessProcess)
     kRoutineGetChunkType,          // TessStatus (TessProcess, int32 index, int32* code,
                                    //             char* name, int32 capacity)
+    // Saved state. A chunk is a 56-byte header (total size first) and its payload.
+    kRoutineGetChunkSize,  // TessStatus (TessProcess, int32 type, int32* total size)
+    kRoutineGetChunk,      // TessStatus (TessProcess, int32 type, void* chunk, int32 capacity)
+    kRoutineSetChunk,      // TessStatus (TessProcess, int32 type, const void* chunk, int32 size)
     kRoutineSelectorEnd
 };
 
@@ -134,6 +138,9 @@ using TessOfflineInputNeedRoutine = std::int32_t (*)(TessProcess, std::int32_t);
 using TessGetChunkTypeCountRoutine = std::int32_t (*)(TessProcess);
 using TessGetChunkTypeRoutine = TessStatus (*)(TessProcess, std::int32_t, std::int32_t*, char*,
                                                std::int32_t);
+using TessGetChunkSizeRoutine = TessStatus (*)(TessProcess, std::int32_t, std::int32_t*);
+using TessGetChunkRoutine = TessStatus (*)(TessProcess, std::int32_t, void*, std::int32_t);
+using TessSetChunkRoutine = TessStatus (*)(TessProcess, std::int32_t, const void*, std::int32_t);
 
 // The library's exports.
 using TessNewPlugInProc = std::int16_t (*)(std::int32_t);

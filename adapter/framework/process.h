@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/framework/chunk_data.h"
 #include "adapter/framework/host_interface.h"
 #include "adapter/framework/plugin_control.h"
 
@@ -40,6 +41,9 @@ public:
 
     void RegisterChunkType(std::int32_t code, const std::string& name, std::int32_t size);
     const std::vector<CChunkType>& GetChunkTypes() const { return chunkTypes; }
+    // A type other than the controls chunk and "midi" has been registered.
+    bool HasExtraChunks() const { return extraChunks; }
+    const CChunkType* FindChunkType(std::int32_t code) const;
 
     double GetSampleRate() const { return sampleRate; }
     CEffectType* GetType() const { return type; }
@@ -58,6 +62,12 @@ public:
     virtual void UpdateControlValue(std::int32_t number) { (void)number; }
     virtual void SampleRateChanged(double rate) { (void)rate; }
     virtual TessStatus GetLatency(std::int32_t* frames);
+    // Saved state (main thread). `size` is the whole chunk, header included. The framework
+    // answers for its controls chunk and for registered types' sizes; a process writes and
+    // reads the payloads of its own types.
+    virtual TessStatus GetChunkSize(std::int32_t type, std::int32_t* size);
+    virtual TessStatus GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity);
+    virtual TessStatus SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size);
 
     // Host-facing entries, called by the routine table.
     std::int32_t HostRender(TessRenderIo* renderIo, bool hostBypassed);
@@ -73,6 +83,7 @@ private:
     std::vector<std::unique_ptr<CPluginControl>> controls;
     std::int32_t masterBypass = 0;
     std::vector<CChunkType> chunkTypes;
+    bool extraChunks = false;
     TessRenderIo* io = nullptr;
 };
 

@@ -194,6 +194,27 @@ TessStatus getChunkType(TessProcess process, std::int32_t index, std::int32_t* c
     return kTessNoError;
 }
 
+TessStatus getChunkSize(TessProcess process, std::int32_t type, std::int32_t* size) {
+    if (process == nullptr || size == nullptr) return kTessFailed;
+    return guarded([&] { return processOf(process)->GetChunkSize(type, size); });
+}
+
+TessStatus getChunk(TessProcess process, std::int32_t type, void* chunk, std::int32_t capacity) {
+    if (process == nullptr || chunk == nullptr || capacity < kChunkHeaderSize) return kTessFailed;
+    return guarded([&] {
+        return processOf(process)->GetChunk(type, static_cast<unsigned char*>(chunk), capacity);
+    });
+}
+
+TessStatus setChunk(TessProcess process, std::int32_t type, const void* chunk, std::int32_t size) {
+    // The header must state the size given and the type asked for.
+    const auto* bytes = static_cast<const unsigned char*>(chunk);
+    if (process == nullptr || bytes == nullptr || size < kChunkHeaderSize ||
+        ChunkTotalSize(bytes) != size || ChunkType(bytes) != type)
+        return kTessFailed;
+    return guarded([&] { return processOf(process)->SetChunk(type, bytes, size); });
+}
+
 }  // namespace
 
 void* GetRoutine(std::int32_t selector) {
@@ -240,6 +261,12 @@ void* GetRoutine(std::int32_t selector) {
             return reinterpret_cast<void*>(&getChunkTypeCount);
         case kRoutineGetChunkType:
             return reinterpret_cast<void*>(&getChunkType);
+        case kRoutineGetChunkSize:
+            return reinterpret_cast<void*>(&getChunkSize);
+        case kRoutineGetChunk:
+            return reinterpret_cast<void*>(&getChunk);
+        case kRoutineSetChunk:
+            return reinterpret_cast<void*>(&setChunk);
         default:
             return nullptr;
     }

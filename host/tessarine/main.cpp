@@ -15,6 +15,7 @@
 #include "adapter/framework/control_value.h"
 #include "effect/model/param_index.h"
 #include "host/tessarine/elf_resources.h"
+#include "host/tessarine/page_tables.h"
 #include "host/tessarine/tessarine_host.h"
 #include "platform/files.h"
 #include "tools/render/audio_file.h"
@@ -29,6 +30,7 @@ constexpr std::int32_t kMaxFrames = 65536;
 
 constexpr const char* kUsage =
     "usage: tessarine-host list [--wrapper PATH]\n"
+    "       tessarine-host pages [--wrapper PATH]\n"
     "       tessarine-host render --type kelm-stereo|kelm-mono|offlane IN.wav OUT.wav\n"
     "                             [--set NAME=VALUE ...] [--bypass-at SECONDS]\n"
     "                             [--quantum N] [--buffer N] [--format float] [--wrapper PATH]\n"
@@ -103,8 +105,8 @@ Options parseOptions(int argc, char** argv) {
     }
     if (positional.empty()) throw Failure{kExitUsage, "no command given"};
     options.command = positional[0];
-    if (options.command == "list") {
-        if (positional.size() != 1) throw Failure{kExitUsage, "list takes no files"};
+    if (options.command == "list" || options.command == "pages") {
+        if (positional.size() != 1) throw Failure{kExitUsage, options.command + " takes no files"};
     } else if (options.command == "render") {
         if (positional.size() != 3)
             throw Failure{kExitUsage, "render needs an input and an output file"};
@@ -144,6 +146,51 @@ std::string oneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = '|';
     return text;
+}
+
+// A control's page-table ID as a person reads it: without the padding blanks.
+std::string slotText(const std::string& id) {
+    if (id == " ") return "-";
+    std::string text;
+    for (const char c : id)
+        if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int pages(const Options& options) {
+    const std::string path = findWrapper(options.wrapper);
+    if (!platform::fileExists(path)) throw Failure{kExitUsage, "no plug-in library at " + path};
+    const auto resource = tessarine::readResource(path, "VXMLPAGETABLE", "IDR_VXMLPAGETABLE");
+    if (!resource) throw Failure{kExitFailure, path + " carries no control-surface page tables"};
+    std::string error;
+    const auto tables = tessarine::parsePageTables(*resource, &error);
+    if (!tables) throw Failure{kExitFailure, "the page tables cannot be read: " + error};
+    std::printf("Page tables %s (%zu bytes)\n\n", tables->version.c_str(), resource->size());
+    for (const auto& plugin : tables->plugins)
+        std::printf("%s %s %s  %s  -> \"%s\"\n", plugin.manID.c_str(), plugin.prodID.c_str(),
+                    plugin.plugID.c_str(), plugin.description.c_str(), plugin.layout.c_str());
+    for (const auto& layout : tables->layouts) {
+        std::printf("\nLayout \"%s\"\n", layout.name.c_str());
+        for (const auto& table : layout.tables) {
+            std::printf("\n  Surface %s, %d controls a page, %zu pages\n", table.type.c_str(),
+                        table.pageSize, table.pages.size());
+            for (const auto& page : table.pages) {
+                std::string slots;
+                for (const std::string& id : page.ids)
+                    slots += (slots.empty() ? "" : " | ") + slotText(id);
+                std::printf("    %2d: %s\n", page.number, slots.c_str());
+            }
+        }
+    }
+    std::printf("\nShort names\n");
+    for (const auto& control : tables->controls) {
+        std::string names;
+        for (const auto& name : control.names)
+            names += "  " + name.type + "/" + std::to_string(name.width) + " \"" + name.text + "\"";
+        std::printf("  %-16s%s\n", slotText(control.id).c_str(), names.c_str());
+    }
+    return 0;
 }
 
 int list(const Options& options) {
@@ -373,7 +420,9 @@ int render(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
-        return options.command == "list" ? list(options) : render(options);
+        if (options.command == "list") return list(options);
+        if (options.command == "pages") return pages(options);
+        return render(options);
     } catch (const Failure& failure) {
         if (failure.code == 0) {
             std::printf("%s", kUsage);

@@ -8,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "platform/module.h"
+#include "platform/x11_view_port.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ VstIntPtr canDo(const char* text) {
 }
 
 std::atomic<bool> automationGuard{false};
+// Wrappers alive in the library (main thread): the child window class lives as long as any.
+int wrapperCount = 0;
 
 void copyText(const char* source, void* ptr) {
     if (ptr != nullptr) std::strcpy(static_cast<char*>(ptr), source);
@@ -60,6 +63,7 @@ void CPluginWrapper::RaiseAutomationGuard() { automationGuard.store(true); }
 void CPluginWrapper::LowerAutomationGuard() { automationGuard.store(false); }
 
 CPluginWrapper::CPluginWrapper(void* owningProcess) : owningProcess(owningProcess) {
+    if (wrapperCount++ == 0) platform::registerChildWindowClass();
     for (int block = 0; block < 2; ++block) {
         eventBlocks[block] = std::make_unique<EventBlock>();
         eventRecords[block] = std::make_unique<VstMidiEvent[]>(kMaxEvents);
@@ -85,6 +89,7 @@ CPluginWrapper::~CPluginWrapper() {
     if (resumed) Suspend();
     if (loaded || module != nullptr) UnloadEffect();
     FreeBuffers();
+    if (--wrapperCount == 0) platform::unregisterChildWindowClass();
 }
 
 void CPluginWrapper::SetCallback(void* owner, CPluginWrapperCallback* ownerCallback) {
@@ -158,30 +163,106 @@ void CPluginWrapper::UnloadEffect() {
     entryPoint = nullptr;
 }
 
+namespace {
+
+constexpr const char* kChildWindowTitle = "PluginWindow";
+constexpr int kViewOffsetPixels = 32;
+
+}  // namespace
+
+ERect CPluginWrapper::DefaultEditorRect() const {
+    ERect rect{};
+    const int params = effect->numParams > 0 ? effect->numParams : 1;
+    rect.right = 480;
+    rect.bottom = static_cast<VstInt16>(60 * ((params - 1) / 6 + 1));
+    return rect;
+}
+
+bool CPluginWrapper::ReadEditorRect(ERect* rect) {
+    ERect* answer = nullptr;
+    Dispatch(effEditGetRect, 0, 0, &answer, 0);
+    if (answer == nullptr) return false;
+    *rect = *answer;
+    return true;
+}
+
 bool CPluginWrapper::GetEditorSize(int* width, int* height) {
-    if (!loaded || (effect->flags & effFlagsHasEditor) == 0) return false;
-    ERect* rect = nullptr;
-    if (Dispatch(effEditGetRect, 0, 0, &rect, 0) == 0 || rect == nullptr) return false;
-    editorRect = *rect;
-    editorWidth = editorRect.right - editorRect.left;
-    editorHeight = editorRect.bottom - editorRect.top;
-    if (width != nullptr) *width = editorWidth;
-    if (height != nullptr) *height = editorHeight;
+    if (width == nullptr || height == nullptr) return false;
+    *width = 0;
+    *height = 0;
+    if (!loaded) return false;
+    ERect rect{};
+    if ((effect->flags & effFlagsHasEditor) == 0) {
+        rect = DefaultEditorRect();
+    } else if (childWindow != 0) {
+        if (!ReadEditorRect(&rect)) return false;
+    } else {
+        // The host asks before the window exists: open the editor once in a throw-away window.
+        const std::uintptr_t temporary =
+            platform::createChildWindow(0, kChildWindowTitle, 0, 30, 5, 5);
+        if (temporary != 0) Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(temporary), 0);
+        const bool read = ReadEditorRect(&rect);
+        if (temporary != 0) {
+            Dispatch(effEditClose, 0, 0, nullptr, 0);
+            platform::destroyChildWindow(temporary);
+        }
+        if (!read) return false;
+    }
+    // The right and bottom edges, not the differences from left and top.
+    *width = rect.right;
+    *height = rect.bottom;
     return true;
 }
 
 bool CPluginWrapper::OpenEditor(unsigned long parent) {
-    if (!loaded || editorOpen || parent == 0) return false;
     parentWindow = parent;
-    editorOpen = Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent), 0) != 0;
-    return editorOpen;
+    if (!loaded) return false;
+    if (editorOpen) {
+        idleCountdown = 2;
+        return true;
+    }
+    int parentWidth = 0, parentHeight = 0;
+    if (parent == 0 || !platform::windowClientSize(parent, &parentWidth, &parentHeight))
+        return false;
+    childWindow = platform::createChildWindow(parent, kChildWindowTitle, 0, 30, 5, 5);
+    if (childWindow == 0) return false;
+    platform::setChildWindowOwner(childWindow, this);
+    ERect rect{};
+    if ((effect->flags & effFlagsHasEditor) != 0) {
+        Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(childWindow), 0);
+        ReadEditorRect(&rect);
+    } else {
+        rect = DefaultEditorRect();
+    }
+    editorRect = rect;
+    if (viewOffset) {
+        editorRect.top = static_cast<VstInt16>(editorRect.top + kViewOffsetPixels);
+        editorRect.bottom = static_cast<VstInt16>(editorRect.bottom + kViewOffsetPixels);
+    }
+    const int w = editorRect.right - editorRect.left;
+    const int h = editorRect.bottom - editorRect.top;
+    const int x = parentWidth > w ? (parentWidth - w) / 2 : 0;
+    const int y = parentHeight - editorRect.bottom;
+    platform::placeChildWindow(childWindow, x, y, w, h);
+    editorWidth = w;
+    editorHeight = h;
+    Dispatch(effEditIdle, 0, 0, nullptr, 0);
+    platform::showChildWindow(childWindow);
+    platform::invalidateChildWindow(childWindow);
+    editorOpen = true;
+    idleCountdown = 2;
+    return true;
 }
 
 void CPluginWrapper::CloseEditor() {
     if (!editorOpen) return;
     Dispatch(effEditClose, 0, 0, nullptr, 0);
+    platform::destroyChildWindow(childWindow);
+    childWindow = 0;
     editorOpen = false;
 }
+
+void CPluginWrapper::childWindowCloseRequested() { CloseEditor(); }
 
 void CPluginWrapper::GetChannelCount(int* count) {
     if (count != nullptr) *count = channelCount;
@@ -452,8 +533,12 @@ bool CPluginWrapper::RestoreChunk(const void* data, int size) {
     return true;
 }
 
-void CPluginWrapper::Idle() {
-    if (editorOpen) Dispatch(effEditIdle, 0, 0, nullptr, 0);
+int CPluginWrapper::Idle() {
+    // Our child windows' close requests arrive here: the host's idle is our message loop.
+    platform::dispatchChildWindowEvents();
+    if (idleCountdown > 0) --idleCountdown;
+    if (editorOpen) return static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0));
+    return idleCountdown;
 }
 
 void CPluginWrapper::MouseDown(int h, int v) {
@@ -461,7 +546,7 @@ void CPluginWrapper::MouseDown(int h, int v) {
     (void)v;
 }
 
-void CPluginWrapper::Redraw() {}
+void CPluginWrapper::Redraw() { platform::invalidateChildWindow(childWindow); }
 
 bool CPluginWrapper::IsSynth() { return loaded && (effect->flags & effFlagsIsSynth) != 0; }
 

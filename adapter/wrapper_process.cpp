@@ -138,6 +138,31 @@ TessStatus CWrapperProcess::SetChunk(std::int32_t type, const unsigned char* chu
     return kTessNoError;
 }
 
+void CWrapperProcess::SetViewPort(void* port) {
+    if (port != nullptr)
+        wrapper->OpenEditor(engine::NativeWindow(port));
+    else
+        wrapper->CloseEditor();
+}
+
+void CWrapperProcess::GetViewRect(TessRect* rect) {
+    int width = 0, height = 0;
+    wrapper->GetEditorSize(&width, &height);
+    *rect = TessRect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+}
+
+void CWrapperProcess::RedrawView() { wrapper->Redraw(); }
+
+void CWrapperProcess::MouseEvent(const TessMouseEvent& event) {
+    if (event.kind == kTessMouseDown) wrapper->MouseDown(event.h, event.v);
+}
+
+std::int32_t CWrapperProcess::Idle() { return wrapper->Idle(); }
+
+void CWrapperProcess::ViewOffsetShown() { wrapper->SetViewOffset(true); }
+
+void CWrapperProcess::ViewOffsetHidden() { wrapper->SetViewOffset(false); }
+
 void CWrapperProcess::OnAutomate(int index, float value) {
     CPluginWrapper::RaiseAutomationGuard();
     if (controlsCreated.load() && index >= 0 && index < wrapper->GetNumParameters())

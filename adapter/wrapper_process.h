@@ -44,6 +44,14 @@ public:
     TessStatus GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity) override;
     TessStatus SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size) override;
 
+    void SetViewPort(void* port) override;
+    void GetViewRect(TessRect* rect) override;
+    void RedrawView() override;
+    void MouseEvent(const TessMouseEvent& event) override;
+    std::int32_t Idle() override;
+    void ViewOffsetShown() override;
+    void ViewOffsetHidden() override;
+
     void OnIdleRequest() override {}
     void OnAutomate(int index, float value) override;
 

@@ -106,6 +106,17 @@ TessStatus CProcess::SetChunk(std::int32_t type, const unsigned char* chunk, std
     return kTessNoError;
 }
 
+void CProcess::HostSetViewPort(void* port) {
+    viewPort = port;
+    SetViewPort(port);
+}
+
+std::int32_t CProcess::HostIdle(bool viewIdle) {
+    // The view's idle is of no use while there is no view.
+    if (viewIdle && viewPort == nullptr) return 0;
+    return Idle();
+}
+
 TessConnection* CProcess::GetInputConnection(int index) const {
     if (io == nullptr || index < 0 || index >= io->inputCount || index >= 2) return nullptr;
     return &io->inputs[index];

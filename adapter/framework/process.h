@@ -69,7 +69,19 @@ public:
     virtual TessStatus GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity);
     virtual TessStatus SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size);
 
+    // The view (user-interface thread).
+    virtual void SetViewPort(void* port) { (void)port; }
+    virtual void GetViewRect(TessRect* rect) { *rect = TessRect{}; }
+    virtual void RedrawView() {}
+    virtual void MouseEvent(const TessMouseEvent& event) { (void)event; }
+    virtual std::int32_t Idle() { return 0; }
+    virtual void ViewOffsetShown() {}
+    virtual void ViewOffsetHidden() {}
+    void* GetViewPort() const { return viewPort; }
+
     // Host-facing entries, called by the routine table.
+    void HostSetViewPort(void* port);
+    std::int32_t HostIdle(bool viewIdle);
     std::int32_t HostRender(TessRenderIo* renderIo, bool hostBypassed);
     TessStatus HostSetControlValue(std::int32_t number, std::int32_t value);
     void HostSampleRateChanged(double rate);
@@ -85,6 +97,7 @@ private:
     std::vector<CChunkType> chunkTypes;
     bool extraChunks = false;
     TessRenderIo* io = nullptr;
+    void* viewPort = nullptr;
 };
 
 class CEffectProcess : public CProcess {

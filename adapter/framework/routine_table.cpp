@@ -215,6 +215,51 @@ TessStatus setChunk(TessProcess process, std::int32_t type, const void* chunk, s
     return guarded([&] { return processOf(process)->SetChunk(type, bytes, size); });
 }
 
+TessStatus setViewPort(TessProcess process, void* port) {
+    if (process == nullptr) return kTessFailed;
+    return guarded([&] {
+        processOf(process)->HostSetViewPort(port);
+        return kTessNoError;
+    });
+}
+
+TessStatus getViewRect(TessProcess process, TessRect* rect) {
+    if (process == nullptr || rect == nullptr) return kTessFailed;
+    return guarded([&] {
+        processOf(process)->GetViewRect(rect);
+        return kTessNoError;
+    });
+}
+
+TessStatus redrawView(TessProcess process) {
+    if (process == nullptr) return kTessFailed;
+    processOf(process)->RedrawView();
+    return kTessNoError;
+}
+
+TessStatus mouseEvent(TessProcess process, const TessMouseEvent* event) {
+    if (process == nullptr || event == nullptr) return kTessFailed;
+    processOf(process)->MouseEvent(*event);
+    return kTessNoError;
+}
+
+std::int32_t idle(TessProcess process) {
+    return process != nullptr ? processOf(process)->HostIdle(false) : 0;
+}
+
+std::int32_t viewIdle(TessProcess process) {
+    return process != nullptr ? processOf(process)->HostIdle(true) : 0;
+}
+
+TessStatus setViewOffset(TessProcess process, std::int32_t on) {
+    if (process == nullptr) return kTessFailed;
+    if (on != 0)
+        processOf(process)->ViewOffsetShown();
+    else
+        processOf(process)->ViewOffsetHidden();
+    return kTessNoError;
+}
+
 }  // namespace
 
 void* GetRoutine(std::int32_t selector) {
@@ -267,6 +312,20 @@ void* GetRoutine(std::int32_t selector) {
             return reinterpret_cast<void*>(&getChunk);
         case kRoutineSetChunk:
             return reinterpret_cast<void*>(&setChunk);
+        case kRoutineSetViewPort:
+            return reinterpret_cast<void*>(&setViewPort);
+        case kRoutineGetViewRect:
+            return reinterpret_cast<void*>(&getViewRect);
+        case kRoutineRedrawView:
+            return reinterpret_cast<void*>(&redrawView);
+        case kRoutineMouseEvent:
+            return reinterpret_cast<void*>(&mouseEvent);
+        case kRoutineIdle:
+            return reinterpret_cast<void*>(&idle);
+        case kRoutineViewIdle:
+            return reinterpret_cast<void*>(&viewIdle);
+        case kRoutineSetViewOffset:
+            return reinterpret_cast<void*>(&setViewOffset);
         default:
             return nullptr;
     }

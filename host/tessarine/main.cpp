@@ -17,7 +17,9 @@
 #include "host/tessarine/elf_resources.h"
 #include "host/tessarine/page_tables.h"
 #include "host/tessarine/tessarine_host.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/x11_view_port.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/parameter_values.h"
 #include "vst/aeffect.h"
@@ -31,6 +33,7 @@ constexpr std::int32_t kMaxFrames = 65536;
 constexpr const char* kUsage =
     "usage: tessarine-host list [--wrapper PATH]\n"
     "       tessarine-host pages [--wrapper PATH]\n"
+    "       tessarine-host edit [--type kelm-stereo|kelm-mono] [--seconds S] [--wrapper PATH]\n"
     "       tessarine-host render --type kelm-stereo|kelm-mono|offlane IN.wav OUT.wav\n"
     "                             [--set NAME=VALUE ...] [--bypass-at SECONDS]\n"
     "                             [--quantum N] [--buffer N] [--format float] [--wrapper PATH]\n"
@@ -52,6 +55,7 @@ struct Options {
     std::string wrapper;
     bool quiet = false;
     bool floatOutput = false;
+    std::optional<double> seconds;
 };
 
 std::int32_t parseCount(const std::string& option, const std::string& text) {
@@ -91,7 +95,16 @@ Options parseOptions(int argc, char** argv) {
             options.buffer = parseCount(argument, value());
         else if (argument == "--wrapper")
             options.wrapper = value();
-        else if (argument == "--quiet")
+        else if (argument == "--seconds") {
+            const std::string text = value();
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0 ||
+                seconds > 86400)
+                throw Failure{kExitUsage,
+                              "--seconds takes a time in seconds, not \"" + text + "\""};
+            options.seconds = seconds;
+        } else if (argument == "--quiet")
             options.quiet = true;
         else if (argument == "--format") {
             if (value() != "float") throw Failure{kExitUsage, "--format takes \"float\""};
@@ -107,6 +120,12 @@ Options parseOptions(int argc, char** argv) {
     options.command = positional[0];
     if (options.command == "list" || options.command == "pages") {
         if (positional.size() != 1) throw Failure{kExitUsage, options.command + " takes no files"};
+    } else if (options.command == "edit") {
+        if (positional.size() != 1) throw Failure{kExitUsage, "edit takes no files"};
+        if (options.type.empty()) options.type = "kelm-stereo";
+        if (options.type != "kelm-stereo" && options.type != "kelm-mono")
+            throw Failure{kExitUsage, "edit takes --type kelm-stereo or kelm-mono"};
+        if (options.bypassAt) throw Failure{kExitUsage, "edit does not take --bypass-at"};
     } else if (options.command == "render") {
         if (positional.size() != 3)
             throw Failure{kExitUsage, "render needs an input and an output file"};
@@ -190,6 +209,46 @@ int pages(const Options& options) {
             names += "  " + name.type + "/" + std::to_string(name.width) + " \"" + name.text + "\"";
         std::printf("  %-16s%s\n", slotText(control.id).c_str(), names.c_str());
     }
+    return 0;
+}
+
+// The host's plug-in window with the plug-in's view in it, idled every 20 ms until the window
+// is closed (or --seconds have passed). Control changes from the editor are printed.
+int editView(const Options& options) {
+    auto library = openLibrary(options);
+    const int type =
+        library->typeIndex(fourCharCode(options.type == "kelm-mono" ? "KCVs" : "KCVm"));
+    TessStatus status = 0;
+    auto process = library->createProcess(type, 44100, &status);
+    if (process == nullptr)
+        throw Failure{kExitFailure,
+                      "the plug-in built no process (" + std::to_string(status) + ")"};
+    const TessRect rect = process->viewRect();
+    if (rect.right <= 0 || rect.bottom <= 0) throw Failure{kExitFailure, "the plug-in has no view"};
+    auto window =
+        platform::HostViewWindow::open("tessarine-host: KYT Calorvane2", rect.right, rect.bottom);
+    if (window == nullptr) throw Failure{kExitFailure, "no X display to open a window on"};
+    tessarine::ViewPort port{static_cast<unsigned long>(window->window())};
+    process->setViewPort(&port);
+    std::printf("View port 0x%lx, view %d x %d\n", port.window, rect.right, rect.bottom);
+    std::fflush(stdout);
+    const std::uint32_t start = platform::monotonicMilliseconds();
+    const auto limit = static_cast<std::uint32_t>(options.seconds.value_or(0) * 1000.0);
+    while (window->pump() &&
+           (!options.seconds || platform::monotonicMilliseconds() - start < limit)) {
+        process->idle();
+        process->viewIdle();
+        for (const tessarine::ControlChange& change : process->reportedChanges()) {
+            const std::string name = process->controlInfo(change.number).name;
+            std::printf("control %d \"%s\" = %s\n", change.number,
+                        name.substr(0, name.find('\n')).c_str(),
+                        process->controlText(change.number, change.value, 64).c_str());
+        }
+        std::fflush(stdout);
+        process->clearReportedChanges();
+        platform::sleepMilliseconds(20);
+    }
+    process->setViewPort(nullptr);
     return 0;
 }
 
@@ -422,6 +481,7 @@ int main(int argc, char** argv) {
         const Options options = parseOptions(argc, argv);
         if (options.command == "list") return list(options);
         if (options.command == "pages") return pages(options);
+        if (options.command == "edit") return editView(options);
         return render(options);
     } catch (const Failure& failure) {
         if (failure.code == 0) {

@@ -352,6 +352,44 @@ bool HostedProcess::loadState(const std::vector<SavedChunk>& state) {
     return restored;
 }
 
+TessStatus HostedProcess::setViewPort(ViewPort* port) {
+    const auto set = get<TessSetViewPortRoutine>(kRoutineSetViewPort);
+    return set != nullptr ? set(process, port) : kTessNotHandled;
+}
+
+TessRect HostedProcess::viewRect() const {
+    const auto query = get<TessGetViewRectRoutine>(kRoutineGetViewRect);
+    TessRect rect{};
+    if (query != nullptr) query(process, &rect);
+    return rect;
+}
+
+TessStatus HostedProcess::redrawView() {
+    const auto redraw = get<TessRedrawViewRoutine>(kRoutineRedrawView);
+    return redraw != nullptr ? redraw(process) : kTessNotHandled;
+}
+
+TessStatus HostedProcess::mouseEvent(std::int32_t kind, std::int32_t h, std::int32_t v) {
+    const auto mouse = get<TessMouseEventRoutine>(kRoutineMouseEvent);
+    const TessMouseEvent event{kind, h, v};
+    return mouse != nullptr ? mouse(process, &event) : kTessNotHandled;
+}
+
+std::int32_t HostedProcess::idle() {
+    const auto run = get<TessIdleRoutine>(kRoutineIdle);
+    return run != nullptr ? run(process) : 0;
+}
+
+std::int32_t HostedProcess::viewIdle() {
+    const auto run = get<TessIdleRoutine>(kRoutineViewIdle);
+    return run != nullptr ? run(process) : 0;
+}
+
+TessStatus HostedProcess::setViewOffset(bool on) {
+    const auto set = get<TessSetViewOffsetRoutine>(kRoutineSetViewOffset);
+    return set != nullptr ? set(process, on ? 1 : 0) : kTessNotHandled;
+}
+
 std::vector<ControlChange> HostedProcess::reportedChanges() const {
     std::lock_guard<std::mutex> hold(changesLock);
     return changes;

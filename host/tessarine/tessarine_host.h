@@ -20,6 +20,11 @@ namespace tessarine {
 
 class HostedProcess;
 
+// A view port as the extension library (libQuextra.so) hands it out: an X11 window.
+struct ViewPort {
+    unsigned long window;
+};
+
 struct SavedChunk {
     std::int32_t type;
     std::vector<unsigned char> bytes;
@@ -120,6 +125,15 @@ public:
     TessStatus loadChunk(std::int32_t type, const std::vector<unsigned char>& chunk);
     std::vector<SavedChunk> saveState() const;
     bool loadState(const std::vector<SavedChunk>& state);
+
+    // The plug-in's view in the host's plug-in window (user-interface thread).
+    TessStatus setViewPort(ViewPort* port);
+    TessRect viewRect() const;
+    TessStatus redrawView();
+    TessStatus mouseEvent(std::int32_t kind, std::int32_t h, std::int32_t v);
+    std::int32_t idle();
+    std::int32_t viewIdle();
+    TessStatus setViewOffset(bool on);
 
     // Control changes the plug-in reported (automation from the effect).
     std::vector<ControlChange> reportedChanges() const;

@@ -259,6 +259,9 @@ TEST_F(StateTest, RestoresWhatFitsAndFindsEveryRecordAtItsStoredPlace) {
         ASSERT_TRUE(expectedAfter(payload, before, &expected));
         ASSERT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, payload)), kTessNoError);
         EXPECT_TRUE(readEffect(effect) == expected);
+        // Without a view, idle counts down the two calls a restore asks for.
+        EXPECT_EQ(process->idle(), 1);
+        EXPECT_EQ(process->idle(), 0);
         EXPECT_EQ(expected.names[1], c.programs > 1 ? "Stored 1" : "Program 2");
         // The value of program 1's parameter 1 comes from its own record.
         if (c.params > 1 && c.programs > 1) {

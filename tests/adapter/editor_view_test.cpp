@@ -132,6 +132,11 @@ TEST_F(ViewTest, WithoutAnEditorTheViewIsAnEmptyWindowOfTheDefaultSize) {
     EXPECT_EQ(rect.right, 480);
     EXPECT_EQ(rect.bottom, 60);
 
+    // A port whose window is not there opens nothing and does not end the host.
+    tessarine::ViewPort gone{0x3ffffff0ul};
+    EXPECT_EQ(process->setViewPort(&gone), kTessNoError);
+    EXPECT_EQ(process->setViewPort(nullptr), kTessNoError);
+
     struct Case {
         const char* what;
         int hostWidth, hostHeight;

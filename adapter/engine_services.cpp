@@ -56,4 +56,12 @@ void UnregisterResourceFile(const std::string& path) {
     if (remove != nullptr) remove(path.c_str());
 }
 
+unsigned long NativeWindow(const void* port) {
+    if (port == nullptr) return 0;
+    std::unique_ptr<platform::Module> extension;
+    using Proc = unsigned long (*)(const void*);
+    const auto native = lookUp<Proc>(kExtensionLibrary, "QuextraGetNativeWindow", &extension);
+    return native != nullptr ? native(port) : 0;
+}
+
 }  // namespace engine

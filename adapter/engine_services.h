@@ -27,5 +27,7 @@ std::int32_t MaximumKELMQuantum();
 // Registers / unregisters the plug-in's resource file with the extension library.
 bool RegisterResourceFile(const std::string& path);
 void UnregisterResourceFile(const std::string& path);
+// The native window (an X11 window id) of a host view port; 0 when there is none.
+unsigned long NativeWindow(const void* port);
 
 }  // namespace engine

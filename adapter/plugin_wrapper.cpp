@@ -1,11 +1,14 @@
 #include "adapter/plugin_wrapper.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
 #include "platform/message_box.h"
 #include "platform/module.h"
+#include "platform/x11_view_port.h"
 
 namespace {
 
@@ -47,6 +50,8 @@ VstIntPtr canDo(const char* text) {
 }
 
 std::atomic<bool> automationGuard{false};
+// Wrappers alive in the library (main thread): the child window class lives as long as any.
+int wrapperCount = 0;
 
 void copyText(const char* source, void* ptr) {
     if (ptr != nullptr) std::strcpy(static_cast<char*>(ptr), source);
@@ -58,6 +63,7 @@ void CPluginWrapper::RaiseAutomationGuard() { automationGuard.store(true); }
 void CPluginWrapper::LowerAutomationGuard() { automationGuard.store(false); }
 
 CPluginWrapper::CPluginWrapper(void* owningProcess) : owningProcess(owningProcess) {
+    if (wrapperCount++ == 0) platform::registerChildWindowClass();
     for (int block = 0; block < 2; ++block) {
         eventBlocks[block] = std::make_unique<EventBlock>();
         eventRecords[block] = std::make_unique<VstMidiEvent[]>(kMaxEvents);
@@ -83,6 +89,7 @@ CPluginWrapper::~CPluginWrapper() {
     if (resumed) Suspend();
     if (loaded || module != nullptr) UnloadEffect();
     FreeBuffers();
+    if (--wrapperCount == 0) platform::unregisterChildWindowClass();
 }
 
 void CPluginWrapper::SetCallback(void* owner, CPluginWrapperCallback* ownerCallback) {
@@ -156,30 +163,106 @@ void CPluginWrapper::UnloadEffect() {
     entryPoint = nullptr;
 }
 
+namespace {
+
+constexpr const char* kChildWindowTitle = "PluginWindow";
+constexpr int kViewOffsetPixels = 32;
+
+}  // namespace
+
+ERect CPluginWrapper::DefaultEditorRect() const {
+    ERect rect{};
+    const int params = effect->numParams > 0 ? effect->numParams : 1;
+    rect.right = 480;
+    rect.bottom = static_cast<VstInt16>(60 * ((params - 1) / 6 + 1));
+    return rect;
+}
+
+bool CPluginWrapper::ReadEditorRect(ERect* rect) {
+    ERect* answer = nullptr;
+    Dispatch(effEditGetRect, 0, 0, &answer, 0);
+    if (answer == nullptr) return false;
+    *rect = *answer;
+    return true;
+}
+
 bool CPluginWrapper::GetEditorSize(int* width, int* height) {
-    if (!loaded || (effect->flags & effFlagsHasEditor) == 0) return false;
-    ERect* rect = nullptr;
-    if (Dispatch(effEditGetRect, 0, 0, &rect, 0) == 0 || rect == nullptr) return false;
-    editorRect = *rect;
-    editorWidth = editorRect.right - editorRect.left;
-    editorHeight = editorRect.bottom - editorRect.top;
-    if (width != nullptr) *width = editorWidth;
-    if (height != nullptr) *height = editorHeight;
+    if (width == nullptr || height == nullptr) return false;
+    *width = 0;
+    *height = 0;
+    if (!loaded) return false;
+    ERect rect{};
+    if ((effect->flags & effFlagsHasEditor) == 0) {
+        rect = DefaultEditorRect();
+    } else if (childWindow != 0) {
+        if (!ReadEditorRect(&rect)) return false;
+    } else {
+        // The host asks before the window exists: open the editor once in a throw-away window.
+        const std::uintptr_t temporary =
+            platform::createChildWindow(0, kChildWindowTitle, 0, 30, 5, 5);
+        if (temporary != 0) Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(temporary), 0);
+        const bool read = ReadEditorRect(&rect);
+        if (temporary != 0) {
+            Dispatch(effEditClose, 0, 0, nullptr, 0);
+            platform::destroyChildWindow(temporary);
+        }
+        if (!read) return false;
+    }
+    // The right and bottom edges, not the differences from left and top.
+    *width = rect.right;
+    *height = rect.bottom;
     return true;
 }
 
 bool CPluginWrapper::OpenEditor(unsigned long parent) {
-    if (!loaded || editorOpen || parent == 0) return false;
     parentWindow = parent;
-    editorOpen = Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent), 0) != 0;
-    return editorOpen;
+    if (!loaded) return false;
+    if (editorOpen) {
+        idleCountdown = 2;
+        return true;
+    }
+    int parentWidth = 0, parentHeight = 0;
+    if (parent == 0 || !platform::windowClientSize(parent, &parentWidth, &parentHeight))
+        return false;
+    childWindow = platform::createChildWindow(parent, kChildWindowTitle, 0, 30, 5, 5);
+    if (childWindow == 0) return false;
+    platform::setChildWindowOwner(childWindow, this);
+    ERect rect{};
+    if ((effect->flags & effFlagsHasEditor) != 0) {
+        Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(childWindow), 0);
+        ReadEditorRect(&rect);
+    } else {
+        rect = DefaultEditorRect();
+    }
+    editorRect = rect;
+    if (viewOffset) {
+        editorRect.top = static_cast<VstInt16>(editorRect.top + kViewOffsetPixels);
+        editorRect.bottom = static_cast<VstInt16>(editorRect.bottom + kViewOffsetPixels);
+    }
+    const int w = editorRect.right - editorRect.left;
+    const int h = editorRect.bottom - editorRect.top;
+    const int x = parentWidth > w ? (parentWidth - w) / 2 : 0;
+    const int y = parentHeight - editorRect.bottom;
+    platform::placeChildWindow(childWindow, x, y, w, h);
+    editorWidth = w;
+    editorHeight = h;
+    Dispatch(effEditIdle, 0, 0, nullptr, 0);
+    platform::showChildWindow(childWindow);
+    platform::invalidateChildWindow(childWindow);
+    editorOpen = true;
+    idleCountdown = 2;
+    return true;
 }
 
 void CPluginWrapper::CloseEditor() {
     if (!editorOpen) return;
     Dispatch(effEditClose, 0, 0, nullptr, 0);
+    platform::destroyChildWindow(childWindow);
+    childWindow = 0;
     editorOpen = false;
 }
+
+void CPluginWrapper::childWindowCloseRequested() { CloseEditor(); }
 
 void CPluginWrapper::GetChannelCount(int* count) {
     if (count != nullptr) *count = channelCount;
@@ -279,9 +362,10 @@ void CPluginWrapper::QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8
 
 void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* transport) {
     (void)transport;  // the effect always sees the fixed tempo and position
-    busy.store(true, std::memory_order_release);
-    if (chunkInProgress.load(std::memory_order_acquire) != 0 || !loaded || buffers == nullptr ||
-        frames <= 0) {
+    // Sequentially consistent: the state bridge sets its flag and then reads `busy`, and
+    // neither side may see the other's old value.
+    busy.store(true);
+    if (chunkInProgress.load() != 0 || !loaded || buffers == nullptr || frames <= 0) {
         busy.store(false, std::memory_order_release);
         return;
     }
@@ -299,17 +383,162 @@ void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* tran
     busy.store(false, std::memory_order_release);
 }
 
-void CPluginWrapper::GetChunkSize(int* size) {
-    if (size != nullptr) *size = 0;  // the state bridge is not part of this adapter yet
-}
-void CPluginWrapper::GetChunk(void* out) { (void)out; }
-void CPluginWrapper::SetChunk(const void* data, int size) {
-    (void)data;
-    (void)size;
+namespace {
+
+constexpr std::uint32_t kStateMarker = 0x2001;
+constexpr std::uint32_t kOldStateMarker = 0x2000;
+constexpr int kProgramNameBytes = 64;
+
+void putBigEndian(unsigned char* to, std::uint32_t value) {
+    to[0] = static_cast<unsigned char>(value >> 24);
+    to[1] = static_cast<unsigned char>(value >> 16);
+    to[2] = static_cast<unsigned char>(value >> 8);
+    to[3] = static_cast<unsigned char>(value);
 }
 
-void CPluginWrapper::Idle() {
-    if (editorOpen) Dispatch(effEditIdle, 0, 0, nullptr, 0);
+std::uint32_t getBigEndian(const unsigned char* from) {
+    return static_cast<std::uint32_t>(from[0]) << 24 | static_cast<std::uint32_t>(from[1]) << 16 |
+           static_cast<std::uint32_t>(from[2]) << 8 | static_cast<std::uint32_t>(from[3]);
+}
+
+void putFloat(unsigned char* to, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putBigEndian(to, bits);
+}
+
+float getFloat(const unsigned char* from) {
+    const std::uint32_t bits = getBigEndian(from);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+int CPluginWrapper::ProgramStateSize() const {
+    if (!loaded) return 8;
+    const std::int64_t params = effect->numParams > 0 ? effect->numParams : 0;
+    const std::int64_t programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    const std::int64_t size = (params + 16) * programs * 4 + 16;
+    return size > INT32_MAX - 1024 ? INT32_MAX - 1024 : static_cast<int>(size);
+}
+
+void CPluginWrapper::GetChunkSize(int* size) {
+    if (size == nullptr) return;
+    int announced = ProgramStateSize();
+    // An effect keeping its state in chunks may need more than the program-by-program size:
+    // ask it first, so the payload always fits what was announced.
+    if (loaded && (effect->flags & effFlagsProgramChunks) != 0) {
+        void* data = nullptr;
+        const std::intptr_t bytes = Dispatch(effGetChunk, 0, 0, &data, 0);
+        if (data != nullptr && bytes > 0 && bytes <= INT32_MAX - 1024 - 8 && bytes + 8 > announced)
+            announced = static_cast<int>(bytes + 8);
+    }
+    announcedChunkSize = announced;
+    *size = announced;
+}
+
+void CPluginWrapper::WaitAndMarkChunkInProgress() {
+    waitWhileBusy();
+    chunkInProgress.store(1);
+    // ProcessAudio may have read the flag just before it was set.
+    waitWhileBusy();
+}
+
+void CPluginWrapper::GetChunk(void* out) {
+    if (!loaded || out == nullptr) return;
+    auto* bytes = static_cast<unsigned char*>(out);
+    currentProgram = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
+    if ((effect->flags & effFlagsProgramChunks) != 0) {
+        void* data = nullptr;
+        const std::intptr_t length = Dispatch(effGetChunk, 0, 0, &data, 0);
+        std::intptr_t written = 0;
+        // Never more than the size announced to the host.
+        if (data != nullptr && length > 0 && length + 8 <= announcedChunkSize) {
+            std::memcpy(bytes, data, static_cast<std::size_t>(length));
+            written = length;
+        }
+        putBigEndian(bytes + written, kStateMarker);
+        putBigEndian(bytes + written + 4, static_cast<std::uint32_t>(currentProgram));
+        return;
+    }
+    WaitAndMarkChunkInProgress();
+    const int params = effect->numParams > 0 ? effect->numParams : 0;
+    const int programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    putBigEndian(bytes, static_cast<std::uint32_t>(params));
+    putBigEndian(bytes + 4, static_cast<std::uint32_t>(programs));
+    unsigned char* at = bytes + 8;
+    for (int program = 0; program < programs; ++program) {
+        Dispatch(effSetProgram, 0, program, nullptr, 0);
+        char name[kParameterTextSize] = {};
+        Dispatch(effGetProgramName, 0, 0, name, 0);
+        std::memset(at, 0, kProgramNameBytes);
+        std::memcpy(at, name, strnlen(name, kProgramNameBytes - 1));
+        at += kProgramNameBytes;
+        for (int index = 0; index < params; ++index, at += 4)
+            putFloat(at, getParameter != nullptr ? getParameter(effect, index) : 0.0f);
+    }
+    Dispatch(effSetProgram, 0, currentProgram, nullptr, 0);
+    putBigEndian(at, kStateMarker);
+    putBigEndian(at + 4, static_cast<std::uint32_t>(currentProgram));
+    chunkInProgress.store(0, std::memory_order_release);
+}
+
+void CPluginWrapper::SetChunk(const void* data, int size) { RestoreChunk(data, size); }
+
+bool CPluginWrapper::RestoreChunk(const void* data, int size) {
+    if (!loaded || data == nullptr || size < 12) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint32_t marker = getBigEndian(bytes + size - 8);
+    if (marker != kStateMarker && marker != kOldStateMarker) return false;
+    const auto program = static_cast<std::int32_t>(getBigEndian(bytes + size - 4));
+    const bool programChunks = (effect->flags & effFlagsProgramChunks) != 0;
+    // Reading walks through the programs; a stored current program the effect lacks must
+    // not leave it on the last one walked.
+    int selected = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
+    if (!programChunks) {
+        // Everything is checked before anything changes: the counts must describe exactly
+        // the bytes given, so no record is read past the end and nothing is half restored.
+        const auto storedParams = static_cast<std::int32_t>(getBigEndian(bytes));
+        const auto storedPrograms = static_cast<std::int32_t>(getBigEndian(bytes + 4));
+        if (storedParams < 0 || storedPrograms < 0) return false;
+        const std::int64_t record = kProgramNameBytes + 4 * static_cast<std::int64_t>(storedParams);
+        if (16 + record * storedPrograms != size) return false;
+        if (program < 0 || (storedPrograms > 0 && program >= storedPrograms)) return false;
+        WaitAndMarkChunkInProgress();
+        const int params = std::min(storedParams, effect->numParams > 0 ? effect->numParams : 0);
+        const int programs =
+            std::min(storedPrograms, effect->numPrograms > 0 ? effect->numPrograms : 0);
+        const unsigned char* at = bytes + 8;
+        for (int g = 0; g < programs; ++g, at += record) {
+            Dispatch(effSetProgram, 0, g, nullptr, 0);
+            char name[kProgramNameBytes + 1] = {};
+            std::memcpy(name, at, kProgramNameBytes);
+            Dispatch(effSetProgramName, 0, 0, name, 0);
+            for (int index = 0; index < params; ++index)
+                SetParameter(index, getFloat(at + kProgramNameBytes + 4 * index));
+        }
+        chunkInProgress.store(0, std::memory_order_release);
+    } else {
+        Dispatch(effSetChunk, 0, size - 8, const_cast<void*>(data), 0);
+    }
+    WaitAndMarkChunkInProgress();
+    const int programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    if (program >= 0 && program < programs) selected = program;
+    Dispatch(effSetProgram, 0, selected, nullptr, 0);
+    currentProgram = selected;
+    chunkInProgress.store(0, std::memory_order_release);
+    idleCountdown = 2;
+    return true;
+}
+
+int CPluginWrapper::Idle() {
+    // Our child windows' close requests arrive here: the host's idle is our message loop.
+    platform::dispatchChildWindowEvents();
+    if (idleCountdown > 0) --idleCountdown;
+    if (editorOpen) return static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0));
+    return idleCountdown;
 }
 
 void CPluginWrapper::MouseDown(int h, int v) {
@@ -317,7 +546,7 @@ void CPluginWrapper::MouseDown(int h, int v) {
     (void)v;
 }
 
-void CPluginWrapper::Redraw() {}
+void CPluginWrapper::Redraw() { platform::invalidateChildWindow(childWindow); }
 
 bool CPluginWrapper::IsSynth() { return loaded && (effect->flags & effFlagsIsSynth) != 0; }
 

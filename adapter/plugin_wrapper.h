@@ -14,18 +14,19 @@
 #include <vector>
 
 #include "adapter/plugin_wrapper_interface.h"
+#include "platform/x11_view_port.h"
 #include "vst/aeffect.h"
 
 namespace platform {
 class Module;
-}
+}  // namespace platform
 
 // Texts handed to the parameter-text operations must hold this many bytes.
 constexpr int kParameterTextSize = 1024;
 // The message shown once per instance whose effect library cannot be used.
 constexpr const char* kCoreLibFailedMessage = "Plug-in core lib failed to load.";
 
-class CPluginWrapper : public CPluginWrapperInterface {
+class CPluginWrapper : public CPluginWrapperInterface, public platform::ChildWindowOwner {
 public:
     static constexpr int kMaxEvents = 1024;
 
@@ -59,7 +60,7 @@ public:
     void GetChunkSize(int* size) override;
     void GetChunk(void* out) override;
     void SetChunk(const void* data, int size) override;
-    void Idle() override;
+    int Idle() override;
     void MouseDown(int h, int v) override;
     void Redraw() override;
     bool IsSynth() override;
@@ -79,6 +80,18 @@ public:
     // The callback handed to the effect's entry point.
     static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                   void* ptr, float opt);
+
+    // SetChunk that says whether it restored anything: a payload that is too short, carries
+    // no state marker or declares counts its length does not hold changes nothing.
+    bool RestoreChunk(const void* data, int size);
+    int GetIdleCountdown() const { return idleCountdown; }
+
+    // The view-offset flag: while set, the editor is placed 32 pixels higher.
+    void SetViewOffset(bool on) { viewOffset = on; }
+    bool IsEditorOpen() const { return editorOpen; }
+    std::uintptr_t GetChildWindow() const { return childWindow; }
+    const ERect& GetEditorRect() const { return editorRect; }
+    void childWindowCloseRequested() override;
 
     bool IsLoaded() const { return loaded; }
     bool IsParameterBlocked(int index) const;
@@ -102,6 +115,10 @@ private:
     void readText(VstInt32 opcode, int index, char* text);
     void failToLoad();
     void waitWhileBusy() const;
+    void WaitAndMarkChunkInProgress();
+    int ProgramStateSize() const;
+    ERect DefaultEditorRect() const;
+    bool ReadEditorRect(ERect* rect);
 
     std::atomic<bool> busy{false};
     bool loaded = false;
@@ -124,6 +141,8 @@ private:
     ERect editorRect{};
     std::unique_ptr<platform::Module> module;
     unsigned long parentWindow = 0;
+    std::uintptr_t childWindow = 0;
+    bool viewOffset = false;
     int numInputs = 2, numOutputs = 2;
     int channelCount = 2;
     int numParams = 0;
@@ -133,6 +152,7 @@ private:
     std::vector<std::vector<float>> workBuffers;
     int currentProgram = 0;
     int idleCountdown = 0;
+    int announcedChunkSize = 0;
     int blockSize = 0;
     int sampleRate = 0;
     CPluginWrapperCallback* callback = nullptr;

@@ -45,7 +45,8 @@ public:
     virtual void GetChunkSize(int* size) = 0;
     virtual void GetChunk(void* out) = 0;
     virtual void SetChunk(const void* data, int size) = 0;
-    virtual void Idle() = 0;
+    // The editor's idle answer while it is open, else the idle countdown.
+    virtual int Idle() = 0;
     virtual void MouseDown(int h, int v) = 0;
     virtual void Redraw() = 0;
     virtual bool IsSynth() = 0;

@@ -7,6 +7,7 @@
 #include "adapter/control_bridge.h"
 #include "adapter/engine_services.h"
 #include "adapter/framework/control_value.h"
+#include "adapter/framework/effect_group.h"
 #include "adapter/plugin_wrapper.h"
 #include "vst/aeffect.h"
 
@@ -47,6 +48,9 @@ CWrapperProcess::CWrapperProcess(CEffectType* type, double sampleRate)
     writeIndex = 0;
     readIndex = static_cast<std::uint16_t>((kBufferCapacity - latency) % kBufferCapacity);
     controlsCreated.store(true);
+    int stateSize = 0;
+    wrapper->GetChunkSize(&stateSize);
+    RegisterChunkType(kCompleteStateChunkType, kCompleteStateChunkName, stateSize);
 }
 
 CWrapperProcess::~CWrapperProcess() {
@@ -101,6 +105,63 @@ TessStatus CWrapperProcess::GetLatency(std::int32_t* frames) {
     *frames = clampLatency(wrapper->GetLatency());
     return kTessNoError;
 }
+
+TessStatus CWrapperProcess::GetChunkSize(std::int32_t type, std::int32_t* size) {
+    if (type != kCompleteStateChunkType || size == nullptr)
+        return CEffectProcessOL::GetChunkSize(type, size);
+    int payload = 0;
+    wrapper->GetChunkSize(&payload);
+    *size = payload + kChunkHeaderSize;
+    return kTessNoError;
+}
+
+TessStatus CWrapperProcess::GetChunk(std::int32_t type, unsigned char* chunk,
+                                     std::int32_t capacity) {
+    if (type != kCompleteStateChunkType) return CEffectProcessOL::GetChunk(type, chunk, capacity);
+    int payload = 0;
+    wrapper->GetChunkSize(&payload);  // asked again: the effect may have changed
+    const std::int32_t total = payload + kChunkHeaderSize;
+    if (chunk == nullptr || capacity < total) return kTessFailed;
+    WriteChunkHeader(chunk, total, type, GetType() != nullptr ? GetType()->GetProductCode() : 0,
+                     kCompleteStateChunkName);
+    std::memset(chunk + kChunkHeaderSize, 0, static_cast<std::size_t>(payload));
+    wrapper->GetChunk(chunk + kChunkHeaderSize);
+    return kTessNoError;
+}
+
+TessStatus CWrapperProcess::SetChunk(std::int32_t type, const unsigned char* chunk,
+                                     std::int32_t size) {
+    if (type != kCompleteStateChunkType) return CEffectProcessOL::SetChunk(type, chunk, size);
+    // The host controls are the controls chunk's business; the host restores both.
+    if (!wrapper->RestoreChunk(chunk + kChunkHeaderSize, size - kChunkHeaderSize))
+        return kTessFailed;
+    return kTessNoError;
+}
+
+void CWrapperProcess::SetViewPort(void* port) {
+    if (port != nullptr)
+        wrapper->OpenEditor(engine::NativeWindow(port));
+    else
+        wrapper->CloseEditor();
+}
+
+void CWrapperProcess::GetViewRect(TessRect* rect) {
+    int width = 0, height = 0;
+    wrapper->GetEditorSize(&width, &height);
+    *rect = TessRect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+}
+
+void CWrapperProcess::RedrawView() { wrapper->Redraw(); }
+
+void CWrapperProcess::MouseEvent(const TessMouseEvent& event) {
+    if (event.kind == kTessMouseDown) wrapper->MouseDown(event.h, event.v);
+}
+
+std::int32_t CWrapperProcess::Idle() { return wrapper->Idle(); }
+
+void CWrapperProcess::ViewOffsetShown() { wrapper->SetViewOffset(true); }
+
+void CWrapperProcess::ViewOffsetHidden() { wrapper->SetViewOffset(false); }
 
 void CWrapperProcess::OnAutomate(int index, float value) {
     CPluginWrapper::RaiseAutomationGuard();

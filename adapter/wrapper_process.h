@@ -20,6 +20,9 @@ class CPluginWrapper;
 
 // The effect library, by bare name: found next to wrapper.so first (its run path).
 constexpr const char* kEffectLibraryName = "KYT Calorvane2.so";
+// The effect's own state: every program's name and values, and the current program.
+constexpr std::int32_t kCompleteStateChunkType = 0x416c6c20;  // "All "
+constexpr const char* kCompleteStateChunkName = "Complete State";
 
 class CWrapperProcess : public CEffectProcessOL, public CPluginWrapperCallback {
 public:
@@ -37,6 +40,17 @@ public:
     void UpdateControlValue(std::int32_t number) override;
     void SampleRateChanged(double rate) override;
     TessStatus GetLatency(std::int32_t* frames) override;
+    TessStatus GetChunkSize(std::int32_t type, std::int32_t* size) override;
+    TessStatus GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity) override;
+    TessStatus SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size) override;
+
+    void SetViewPort(void* port) override;
+    void GetViewRect(TessRect* rect) override;
+    void RedrawView() override;
+    void MouseEvent(const TessMouseEvent& event) override;
+    std::int32_t Idle() override;
+    void ViewOffsetShown() override;
+    void ViewOffsetHidden() override;
 
     void OnIdleRequest() override {}
     void OnAutomate(int index, float value) override;

@@ -31,6 +31,7 @@ public:
     void SetProcessFactory(CProcessFactory factory) { processFactory = factory; }
 
     std::int32_t GetForm() const { return form; }
+    std::int32_t GetProductCode() const { return productCode; }
     std::int32_t GetInputChannels() const { return tessStemChannels(inputFormat); }
     std::int32_t GetOutputChannels() const { return tessStemChannels(outputFormat); }
     // Null when the factory cannot build a process.

@@ -85,6 +85,16 @@ struct TessHostCallbacks {
                            std::int32_t value);
 };
 
+// The plug-in's view: its rectangle in the host's plug-in window, and mouse events there.
+struct TessRect {
+    std::int16_t top, left, bottom, right;
+};
+enum TessMouseKind : std::int32_t { kTessMouseDown = 1, kTessMouseUp = 2, kTessMouseMoved = 3 };
+struct TessMouseEvent {
+    std::int32_t kind;  // TessMouseKind
+    std::int32_t h, v;  // position in the view
+};
+
 enum TessRoutineSelector : std::int32_t {
     kRoutineSetHostCallbacks = 1,  // void (const TessHostCallbacks*)
     kRoutineGetGroupInfo,          // TessStatus (TessGroupInfo*)
@@ -109,6 +119,19 @@ enum TessRoutineSelector : std::int32_t {
     kRoutineGetChunkTypeCount,     // int32 (TessProcess)
     kRoutineGetChunkType,          // TessStatus (TessProcess, int32 index, int32* code,
                                    //             char* name, int32 capacity)
+    // Saved state. A chunk is a 56-byte header (total size first) and its payload.
+    kRoutineGetChunkSize,  // TessStatus (TessProcess, int32 type, int32* total size)
+    kRoutineGetChunk,      // TessStatus (TessProcess, int32 type, void* chunk, int32 capacity)
+    kRoutineSetChunk,      // TessStatus (TessProcess, int32 type, const void* chunk, int32 size)
+    // The view (user-interface thread). A view port comes from the extension library; null
+    // when the view goes away.
+    kRoutineSetViewPort,    // TessStatus (TessProcess, void* port)
+    kRoutineGetViewRect,    // TessStatus (TessProcess, TessRect*)
+    kRoutineRedrawView,     // TessStatus (TessProcess)
+    kRoutineMouseEvent,     // TessStatus (TessProcess, const TessMouseEvent*)
+    kRoutineIdle,           // int32 (TessProcess): periodic, always
+    kRoutineViewIdle,       // int32 (TessProcess): periodic, only while a view port is set
+    kRoutineSetViewOffset,  // TessStatus (TessProcess, int32 on): the view is shifted or not
     kRoutineSelectorEnd
 };
 
@@ -134,6 +157,15 @@ using TessOfflineInputNeedRoutine = std::int32_t (*)(TessProcess, std::int32_t);
 using TessGetChunkTypeCountRoutine = std::int32_t (*)(TessProcess);
 using TessGetChunkTypeRoutine = TessStatus (*)(TessProcess, std::int32_t, std::int32_t*, char*,
                                                std::int32_t);
+using TessGetChunkSizeRoutine = TessStatus (*)(TessProcess, std::int32_t, std::int32_t*);
+using TessGetChunkRoutine = TessStatus (*)(TessProcess, std::int32_t, void*, std::int32_t);
+using TessSetChunkRoutine = TessStatus (*)(TessProcess, std::int32_t, const void*, std::int32_t);
+using TessSetViewPortRoutine = TessStatus (*)(TessProcess, void*);
+using TessGetViewRectRoutine = TessStatus (*)(TessProcess, TessRect*);
+using TessRedrawViewRoutine = TessStatus (*)(TessProcess);
+using TessMouseEventRoutine = TessStatus (*)(TessProcess, const TessMouseEvent*);
+using TessIdleRoutine = std::int32_t (*)(TessProcess);
+using TessSetViewOffsetRoutine = TessStatus (*)(TessProcess, std::int32_t);
 
 // The library's exports.
 using TessNewPlugInProc = std::int16_t (*)(std::int32_t);

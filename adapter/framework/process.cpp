@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "adapter/framework/control_value.h"
+#include "adapter/framework/effect_group.h"
 #include "adapter/framework/vae_error.h"
 
 namespace {
@@ -24,7 +25,7 @@ void NotifyHostControlChanged(CProcess* process, std::int32_t number, std::int32
 CProcess::CProcess(CEffectType* type, double sampleRate)
     : type(type), sampleRate(sampleRate > 0 ? sampleRate : 0) {
     // The framework's own chunk: the values of every control.
-    RegisterChunkType(0x656c636b /* "elck" */, "Complete Controls State", 0);
+    RegisterChunkType(kControlsChunkType, "Complete Controls State", 0);
 }
 
 CProcess::~CProcess() = default;
@@ -59,6 +60,61 @@ void CProcess::RequestControlChange(std::int32_t number, std::int32_t value) {
 
 void CProcess::RegisterChunkType(std::int32_t code, const std::string& name, std::int32_t size) {
     chunkTypes.push_back({code, name, size});
+    if (code != kControlsChunkType && code != kMidiChunkType) extraChunks = true;
+}
+
+const CChunkType* CProcess::FindChunkType(std::int32_t code) const {
+    for (const CChunkType& chunk : chunkTypes)
+        if (chunk.code == code) return &chunk;
+    return nullptr;
+}
+
+TessStatus CProcess::GetChunkSize(std::int32_t type, std::int32_t* size) {
+    if (size == nullptr) return kTessFailed;
+    const CChunkType* chunk = FindChunkType(type);
+    if (chunk == nullptr) return kTessNotHandled;
+    *size = type == kControlsChunkType ? kChunkHeaderSize + ControlsPayloadSize(GetControlCount())
+                                       : kChunkHeaderSize + chunk->size;
+    return kTessNoError;
+}
+
+TessStatus CProcess::GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity) {
+    if (type != kControlsChunkType) return kTessNotHandled;
+    const std::int32_t total = kChunkHeaderSize + ControlsPayloadSize(GetControlCount());
+    if (chunk == nullptr || capacity < total) return kTessFailed;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> values;
+    for (const auto& control : controls)
+        values.emplace_back(ControlIdentifier(control->GetName()), control->GetValue());
+    WriteChunkHeader(chunk, total, type, this->type != nullptr ? this->type->GetProductCode() : 0,
+                     FindChunkType(type)->name);
+    WriteControlsPayload(chunk + kChunkHeaderSize, values);
+    return kTessNoError;
+}
+
+TessStatus CProcess::SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size) {
+    if (type != kControlsChunkType) return kTessNoError;  // not ours: ignored
+    ChunkDataParser parser;
+    if (!parser.Parse(chunk + kChunkHeaderSize, size - kChunkHeaderSize)) return kTessFailed;
+    // Through the same path as a change from inside the plug-in: the control, the host and
+    // the algorithm all learn the value.
+    for (std::int32_t number = 1; number <= GetControlCount(); ++number) {
+        if (number == masterBypass) continue;
+        std::int32_t value = 0;
+        if (parser.Find(ControlIdentifier(GetControl(number)->GetName()), &value))
+            RequestControlChange(number, value);
+    }
+    return kTessNoError;
+}
+
+void CProcess::HostSetViewPort(void* port) {
+    viewPort = port;
+    SetViewPort(port);
+}
+
+std::int32_t CProcess::HostIdle(bool viewIdle) {
+    // The view's idle is of no use while there is no view.
+    if (viewIdle && viewPort == nullptr) return 0;
+    return Idle();
 }
 
 TessConnection* CProcess::GetInputConnection(int index) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/framework/chunk_data.h"
 #include "adapter/framework/host_interface.h"
 #include "adapter/framework/plugin_control.h"
 
@@ -40,6 +41,9 @@ public:
 
     void RegisterChunkType(std::int32_t code, const std::string& name, std::int32_t size);
     const std::vector<CChunkType>& GetChunkTypes() const { return chunkTypes; }
+    // A type other than the controls chunk and "midi" has been registered.
+    bool HasExtraChunks() const { return extraChunks; }
+    const CChunkType* FindChunkType(std::int32_t code) const;
 
     double GetSampleRate() const { return sampleRate; }
     CEffectType* GetType() const { return type; }
@@ -58,8 +62,26 @@ public:
     virtual void UpdateControlValue(std::int32_t number) { (void)number; }
     virtual void SampleRateChanged(double rate) { (void)rate; }
     virtual TessStatus GetLatency(std::int32_t* frames);
+    // Saved state (main thread). `size` is the whole chunk, header included. The framework
+    // answers for its controls chunk and for registered types' sizes; a process writes and
+    // reads the payloads of its own types.
+    virtual TessStatus GetChunkSize(std::int32_t type, std::int32_t* size);
+    virtual TessStatus GetChunk(std::int32_t type, unsigned char* chunk, std::int32_t capacity);
+    virtual TessStatus SetChunk(std::int32_t type, const unsigned char* chunk, std::int32_t size);
+
+    // The view (user-interface thread).
+    virtual void SetViewPort(void* port) { (void)port; }
+    virtual void GetViewRect(TessRect* rect) { *rect = TessRect{}; }
+    virtual void RedrawView() {}
+    virtual void MouseEvent(const TessMouseEvent& event) { (void)event; }
+    virtual std::int32_t Idle() { return 0; }
+    virtual void ViewOffsetShown() {}
+    virtual void ViewOffsetHidden() {}
+    void* GetViewPort() const { return viewPort; }
 
     // Host-facing entries, called by the routine table.
+    void HostSetViewPort(void* port);
+    std::int32_t HostIdle(bool viewIdle);
     std::int32_t HostRender(TessRenderIo* renderIo, bool hostBypassed);
     TessStatus HostSetControlValue(std::int32_t number, std::int32_t value);
     void HostSampleRateChanged(double rate);
@@ -73,7 +95,9 @@ private:
     std::vector<std::unique_ptr<CPluginControl>> controls;
     std::int32_t masterBypass = 0;
     std::vector<CChunkType> chunkTypes;
+    bool extraChunks = false;
     TessRenderIo* io = nullptr;
+    void* viewPort = nullptr;
 };
 
 class CEffectProcess : public CProcess {

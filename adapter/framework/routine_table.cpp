@@ -194,6 +194,72 @@ TessStatus getChunkType(TessProcess process, std::int32_t index, std::int32_t* c
     return kTessNoError;
 }
 
+TessStatus getChunkSize(TessProcess process, std::int32_t type, std::int32_t* size) {
+    if (process == nullptr || size == nullptr) return kTessFailed;
+    return guarded([&] { return processOf(process)->GetChunkSize(type, size); });
+}
+
+TessStatus getChunk(TessProcess process, std::int32_t type, void* chunk, std::int32_t capacity) {
+    if (process == nullptr || chunk == nullptr || capacity < kChunkHeaderSize) return kTessFailed;
+    return guarded([&] {
+        return processOf(process)->GetChunk(type, static_cast<unsigned char*>(chunk), capacity);
+    });
+}
+
+TessStatus setChunk(TessProcess process, std::int32_t type, const void* chunk, std::int32_t size) {
+    // The header must state the size given and the type asked for.
+    const auto* bytes = static_cast<const unsigned char*>(chunk);
+    if (process == nullptr || bytes == nullptr || size < kChunkHeaderSize ||
+        ChunkTotalSize(bytes) != size || ChunkType(bytes) != type)
+        return kTessFailed;
+    return guarded([&] { return processOf(process)->SetChunk(type, bytes, size); });
+}
+
+TessStatus setViewPort(TessProcess process, void* port) {
+    if (process == nullptr) return kTessFailed;
+    return guarded([&] {
+        processOf(process)->HostSetViewPort(port);
+        return kTessNoError;
+    });
+}
+
+TessStatus getViewRect(TessProcess process, TessRect* rect) {
+    if (process == nullptr || rect == nullptr) return kTessFailed;
+    return guarded([&] {
+        processOf(process)->GetViewRect(rect);
+        return kTessNoError;
+    });
+}
+
+TessStatus redrawView(TessProcess process) {
+    if (process == nullptr) return kTessFailed;
+    processOf(process)->RedrawView();
+    return kTessNoError;
+}
+
+TessStatus mouseEvent(TessProcess process, const TessMouseEvent* event) {
+    if (process == nullptr || event == nullptr) return kTessFailed;
+    processOf(process)->MouseEvent(*event);
+    return kTessNoError;
+}
+
+std::int32_t idle(TessProcess process) {
+    return process != nullptr ? processOf(process)->HostIdle(false) : 0;
+}
+
+std::int32_t viewIdle(TessProcess process) {
+    return process != nullptr ? processOf(process)->HostIdle(true) : 0;
+}
+
+TessStatus setViewOffset(TessProcess process, std::int32_t on) {
+    if (process == nullptr) return kTessFailed;
+    if (on != 0)
+        processOf(process)->ViewOffsetShown();
+    else
+        processOf(process)->ViewOffsetHidden();
+    return kTessNoError;
+}
+
 }  // namespace
 
 void* GetRoutine(std::int32_t selector) {
@@ -240,6 +306,26 @@ void* GetRoutine(std::int32_t selector) {
             return reinterpret_cast<void*>(&getChunkTypeCount);
         case kRoutineGetChunkType:
             return reinterpret_cast<void*>(&getChunkType);
+        case kRoutineGetChunkSize:
+            return reinterpret_cast<void*>(&getChunkSize);
+        case kRoutineGetChunk:
+            return reinterpret_cast<void*>(&getChunk);
+        case kRoutineSetChunk:
+            return reinterpret_cast<void*>(&setChunk);
+        case kRoutineSetViewPort:
+            return reinterpret_cast<void*>(&setViewPort);
+        case kRoutineGetViewRect:
+            return reinterpret_cast<void*>(&getViewRect);
+        case kRoutineRedrawView:
+            return reinterpret_cast<void*>(&redrawView);
+        case kRoutineMouseEvent:
+            return reinterpret_cast<void*>(&mouseEvent);
+        case kRoutineIdle:
+            return reinterpret_cast<void*>(&idle);
+        case kRoutineViewIdle:
+            return reinterpret_cast<void*>(&viewIdle);
+        case kRoutineSetViewOffset:
+            return reinterpret_cast<void*>(&setViewOffset);
         default:
             return nullptr;
     }

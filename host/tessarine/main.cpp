@@ -15,8 +15,11 @@
 #include "adapter/framework/control_value.h"
 #include "effect/model/param_index.h"
 #include "host/tessarine/elf_resources.h"
+#include "host/tessarine/page_tables.h"
 #include "host/tessarine/tessarine_host.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/x11_view_port.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/parameter_values.h"
 #include "vst/aeffect.h"
@@ -29,6 +32,8 @@ constexpr std::int32_t kMaxFrames = 65536;
 
 constexpr const char* kUsage =
     "usage: tessarine-host list [--wrapper PATH]\n"
+    "       tessarine-host pages [--wrapper PATH]\n"
+    "       tessarine-host edit [--type kelm-stereo|kelm-mono] [--seconds S] [--wrapper PATH]\n"
     "       tessarine-host render --type kelm-stereo|kelm-mono|offlane IN.wav OUT.wav\n"
     "                             [--set NAME=VALUE ...] [--bypass-at SECONDS]\n"
     "                             [--quantum N] [--buffer N] [--format float] [--wrapper PATH]\n"
@@ -50,6 +55,7 @@ struct Options {
     std::string wrapper;
     bool quiet = false;
     bool floatOutput = false;
+    std::optional<double> seconds;
 };
 
 std::int32_t parseCount(const std::string& option, const std::string& text) {
@@ -89,7 +95,16 @@ Options parseOptions(int argc, char** argv) {
             options.buffer = parseCount(argument, value());
         else if (argument == "--wrapper")
             options.wrapper = value();
-        else if (argument == "--quiet")
+        else if (argument == "--seconds") {
+            const std::string text = value();
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds <= 0 ||
+                seconds > 86400)
+                throw Failure{kExitUsage,
+                              "--seconds takes a time in seconds, not \"" + text + "\""};
+            options.seconds = seconds;
+        } else if (argument == "--quiet")
             options.quiet = true;
         else if (argument == "--format") {
             if (value() != "float") throw Failure{kExitUsage, "--format takes \"float\""};
@@ -103,8 +118,14 @@ Options parseOptions(int argc, char** argv) {
     }
     if (positional.empty()) throw Failure{kExitUsage, "no command given"};
     options.command = positional[0];
-    if (options.command == "list") {
-        if (positional.size() != 1) throw Failure{kExitUsage, "list takes no files"};
+    if (options.command == "list" || options.command == "pages") {
+        if (positional.size() != 1) throw Failure{kExitUsage, options.command + " takes no files"};
+    } else if (options.command == "edit") {
+        if (positional.size() != 1) throw Failure{kExitUsage, "edit takes no files"};
+        if (options.type.empty()) options.type = "kelm-stereo";
+        if (options.type != "kelm-stereo" && options.type != "kelm-mono")
+            throw Failure{kExitUsage, "edit takes --type kelm-stereo or kelm-mono"};
+        if (options.bypassAt) throw Failure{kExitUsage, "edit does not take --bypass-at"};
     } else if (options.command == "render") {
         if (positional.size() != 3)
             throw Failure{kExitUsage, "render needs an input and an output file"};
@@ -144,6 +165,91 @@ std::string oneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = '|';
     return text;
+}
+
+// A control's page-table ID as a person reads it: without the padding blanks.
+std::string slotText(const std::string& id) {
+    if (id == " ") return "-";
+    std::string text;
+    for (const char c : id)
+        if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int pages(const Options& options) {
+    const std::string path = findWrapper(options.wrapper);
+    if (!platform::fileExists(path)) throw Failure{kExitUsage, "no plug-in library at " + path};
+    const auto resource = tessarine::readResource(path, "VXMLPAGETABLE", "IDR_VXMLPAGETABLE");
+    if (!resource) throw Failure{kExitFailure, path + " carries no control-surface page tables"};
+    std::string error;
+    const auto tables = tessarine::parsePageTables(*resource, &error);
+    if (!tables) throw Failure{kExitFailure, "the page tables cannot be read: " + error};
+    std::printf("Page tables %s (%zu bytes)\n\n", tables->version.c_str(), resource->size());
+    for (const auto& plugin : tables->plugins)
+        std::printf("%s %s %s  %s  -> \"%s\"\n", plugin.manID.c_str(), plugin.prodID.c_str(),
+                    plugin.plugID.c_str(), plugin.description.c_str(), plugin.layout.c_str());
+    for (const auto& layout : tables->layouts) {
+        std::printf("\nLayout \"%s\"\n", layout.name.c_str());
+        for (const auto& table : layout.tables) {
+            std::printf("\n  Surface %s, %d controls a page, %zu pages\n", table.type.c_str(),
+                        table.pageSize, table.pages.size());
+            for (const auto& page : table.pages) {
+                std::string slots;
+                for (const std::string& id : page.ids)
+                    slots += (slots.empty() ? "" : " | ") + slotText(id);
+                std::printf("    %2d: %s\n", page.number, slots.c_str());
+            }
+        }
+    }
+    std::printf("\nShort names\n");
+    for (const auto& control : tables->controls) {
+        std::string names;
+        for (const auto& name : control.names)
+            names += "  " + name.type + "/" + std::to_string(name.width) + " \"" + name.text + "\"";
+        std::printf("  %-16s%s\n", slotText(control.id).c_str(), names.c_str());
+    }
+    return 0;
+}
+
+// The host's plug-in window with the plug-in's view in it, idled every 20 ms until the window
+// is closed (or --seconds have passed). Control changes from the editor are printed.
+int editView(const Options& options) {
+    auto library = openLibrary(options);
+    const int type =
+        library->typeIndex(fourCharCode(options.type == "kelm-mono" ? "KCVs" : "KCVm"));
+    TessStatus status = 0;
+    auto process = library->createProcess(type, 44100, &status);
+    if (process == nullptr)
+        throw Failure{kExitFailure,
+                      "the plug-in built no process (" + std::to_string(status) + ")"};
+    const TessRect rect = process->viewRect();
+    if (rect.right <= 0 || rect.bottom <= 0) throw Failure{kExitFailure, "the plug-in has no view"};
+    auto window =
+        platform::HostViewWindow::open("tessarine-host: KYT Calorvane2", rect.right, rect.bottom);
+    if (window == nullptr) throw Failure{kExitFailure, "no X display to open a window on"};
+    tessarine::ViewPort port{static_cast<unsigned long>(window->window())};
+    process->setViewPort(&port);
+    std::printf("View port 0x%lx, view %d x %d\n", port.window, rect.right, rect.bottom);
+    std::fflush(stdout);
+    const std::uint32_t start = platform::monotonicMilliseconds();
+    const auto limit = static_cast<std::uint32_t>(options.seconds.value_or(0) * 1000.0);
+    while (window->pump() &&
+           (!options.seconds || platform::monotonicMilliseconds() - start < limit)) {
+        process->idle();
+        process->viewIdle();
+        for (const tessarine::ControlChange& change : process->reportedChanges()) {
+            const std::string name = process->controlInfo(change.number).name;
+            std::printf("control %d \"%s\" = %s\n", change.number,
+                        name.substr(0, name.find('\n')).c_str(),
+                        process->controlText(change.number, change.value, 64).c_str());
+        }
+        std::fflush(stdout);
+        process->clearReportedChanges();
+        platform::sleepMilliseconds(20);
+    }
+    process->setViewPort(nullptr);
+    return 0;
 }
 
 int list(const Options& options) {
@@ -373,7 +479,10 @@ int render(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
-        return options.command == "list" ? list(options) : render(options);
+        if (options.command == "list") return list(options);
+        if (options.command == "pages") return pages(options);
+        if (options.command == "edit") return editView(options);
+        return render(options);
     } catch (const Failure& failure) {
         if (failure.code == 0) {
             std::printf("%s", kUsage);

@@ -1,6 +1,7 @@
 #include "host/tessarine/tessarine_host.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/module.h"
 
@@ -304,6 +305,89 @@ std::vector<std::pair<std::int32_t, std::string>> HostedProcess::chunkTypes() co
             found.emplace_back(code, name);
     }
     return found;
+}
+
+std::int32_t HostedProcess::chunkSize(std::int32_t type) const {
+    const auto size = get<TessGetChunkSizeRoutine>(kRoutineGetChunkSize);
+    std::int32_t total = 0;
+    if (size == nullptr || size(process, type, &total) != kTessNoError) return 0;
+    return total;
+}
+
+std::vector<unsigned char> HostedProcess::saveChunk(std::int32_t type) const {
+    const auto save = get<TessGetChunkRoutine>(kRoutineGetChunk);
+    const std::int32_t total = chunkSize(type);
+    if (save == nullptr || total <= 0) return {};
+    std::vector<unsigned char> chunk(static_cast<std::size_t>(total), 0);
+    if (save(process, type, chunk.data(), total) != kTessNoError) return {};
+    // The header states what was written; never more than was allocated.
+    std::int32_t written = 0;
+    std::memcpy(&written, chunk.data(), sizeof written);
+    if (written < 0 || written > total) return {};
+    chunk.resize(static_cast<std::size_t>(written));
+    return chunk;
+}
+
+TessStatus HostedProcess::loadChunk(std::int32_t type, const std::vector<unsigned char>& chunk) {
+    const auto load = get<TessSetChunkRoutine>(kRoutineSetChunk);
+    if (load == nullptr) return kTessNotHandled;
+    return load(process, type, chunk.empty() ? nullptr : chunk.data(),
+                static_cast<std::int32_t>(chunk.size()));
+}
+
+std::vector<SavedChunk> HostedProcess::saveState() const {
+    std::vector<SavedChunk> state;
+    for (const auto& [type, name] : chunkTypes()) state.push_back({type, saveChunk(type)});
+    return state;
+}
+
+bool HostedProcess::loadState(const std::vector<SavedChunk>& state) {
+    // The controls first, the effect's own state last: its values are exact, where the
+    // controls hold them at the host's 32-bit resolution.
+    bool restored = true;
+    for (const bool controls : {true, false})
+        for (const SavedChunk& chunk : state)
+            if ((chunk.type == 0x656c636b) == controls)
+                restored = loadChunk(chunk.type, chunk.bytes) == kTessNoError && restored;
+    return restored;
+}
+
+TessStatus HostedProcess::setViewPort(ViewPort* port) {
+    const auto set = get<TessSetViewPortRoutine>(kRoutineSetViewPort);
+    return set != nullptr ? set(process, port) : kTessNotHandled;
+}
+
+TessRect HostedProcess::viewRect() const {
+    const auto query = get<TessGetViewRectRoutine>(kRoutineGetViewRect);
+    TessRect rect{};
+    if (query != nullptr) query(process, &rect);
+    return rect;
+}
+
+TessStatus HostedProcess::redrawView() {
+    const auto redraw = get<TessRedrawViewRoutine>(kRoutineRedrawView);
+    return redraw != nullptr ? redraw(process) : kTessNotHandled;
+}
+
+TessStatus HostedProcess::mouseEvent(std::int32_t kind, std::int32_t h, std::int32_t v) {
+    const auto mouse = get<TessMouseEventRoutine>(kRoutineMouseEvent);
+    const TessMouseEvent event{kind, h, v};
+    return mouse != nullptr ? mouse(process, &event) : kTessNotHandled;
+}
+
+std::int32_t HostedProcess::idle() {
+    const auto run = get<TessIdleRoutine>(kRoutineIdle);
+    return run != nullptr ? run(process) : 0;
+}
+
+std::int32_t HostedProcess::viewIdle() {
+    const auto run = get<TessIdleRoutine>(kRoutineViewIdle);
+    return run != nullptr ? run(process) : 0;
+}
+
+TessStatus HostedProcess::setViewOffset(bool on) {
+    const auto set = get<TessSetViewOffsetRoutine>(kRoutineSetViewOffset);
+    return set != nullptr ? set(process, on ? 1 : 0) : kTessNotHandled;
 }
 
 std::vector<ControlChange> HostedProcess::reportedChanges() const {

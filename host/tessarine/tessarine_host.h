@@ -20,6 +20,16 @@ namespace tessarine {
 
 class HostedProcess;
 
+// A view port as the extension library (libQuextra.so) hands it out: an X11 window.
+struct ViewPort {
+    unsigned long window;
+};
+
+struct SavedChunk {
+    std::int32_t type;
+    std::vector<unsigned char> bytes;
+};
+
 struct ControlChange {
     std::int32_t number;
     std::int32_t value;
@@ -57,6 +67,11 @@ public:
 
 private:
     friend class HostedProcess;
+
+    struct SavedChunk {
+        std::int32_t type;
+        std::vector<unsigned char> bytes;
+    };
     PlugInLibrary() = default;
     static void controlChanged(void* context, TessProcess process, std::int32_t number,
                                std::int32_t value);
@@ -102,6 +117,23 @@ public:
     TessStatus offlinePassStart();
     std::int32_t offlineInputNeed(std::int32_t outputFrames) const;
     std::vector<std::pair<std::int32_t, std::string>> chunkTypes() const;
+    // Saved state: a chunk's whole size (0 when refused), the chunk as saved (empty when
+    // refused), and a restore. `saveState` / `loadState` do every registered type, as the
+    // host does with a project.
+    std::int32_t chunkSize(std::int32_t type) const;
+    std::vector<unsigned char> saveChunk(std::int32_t type) const;
+    TessStatus loadChunk(std::int32_t type, const std::vector<unsigned char>& chunk);
+    std::vector<SavedChunk> saveState() const;
+    bool loadState(const std::vector<SavedChunk>& state);
+
+    // The plug-in's view in the host's plug-in window (user-interface thread).
+    TessStatus setViewPort(ViewPort* port);
+    TessRect viewRect() const;
+    TessStatus redrawView();
+    TessStatus mouseEvent(std::int32_t kind, std::int32_t h, std::int32_t v);
+    std::int32_t idle();
+    std::int32_t viewIdle();
+    TessStatus setViewOffset(bool on);
 
     // Control changes the plug-in reported (automation from the effect).
     std::vector<ControlChange> reportedChanges() const;

@@ -55,15 +55,22 @@ TEST(NumberFormatter, ScalesPrecisionAndUnit) {
         const char* expected;
     };
     const Case cases[] = {
-        {1500, "Hz", 64, "1.50 kHz"},   {1000, "Hz", 64, "1000.00 Hz"},  // the scale is adopted
-                                                                         // only above it
-        {16000, "Hz", 64, "16.00 kHz"}, {2.5e6, "", 64, "2.50M"},       {-1500, "", 64, "-1.50k"},
-        {0, "dB", 64, "0.00 dB"},       {-0.004, "dB", 64, "0.00 dB"},  // never "-0.00"
-        {-0.006, "dB", 64, "0.00 dB"},                                  // above -10^-2: still 0
-        {-0.012, "dB", 64, "-0.01 dB"}, {12.346, "dB", 8, "12.35dB"},   // the blank goes first
-        {12.346, "dB", 6, "12.35"},                                     // then the unit
-        {12.346, "dB", 5, "12.3"},                                      // then decimals, one by one
-        {12.346, "dB", 3, "12"},        {123456, "Hz", 5, "123k"},      {123456, "Hz", 4, "*k"},
+        {1500, "Hz", 64, "1.50 kHz"},
+        {1000, "Hz", 64, "1000.00 Hz"},  // the scale is adopted
+                                         // only above it
+        {16000, "Hz", 64, "16.00 kHz"},
+        {2.5e6, "", 64, "2.50M"},
+        {-1500, "", 64, "-1.50k"},
+        {0, "dB", 64, "0.00 dB"},
+        {-0.004, "dB", 64, "0.00 dB"},  // never "-0.00"
+        {-0.006, "dB", 64, "0.00 dB"},  // above -10^-2: still 0
+        {-0.012, "dB", 64, "-0.01 dB"},
+        {12.346, "dB", 8, "12.35dB"},  // the blank goes first
+        {12.346, "dB", 6, "12.35"},    // then the unit
+        {12.346, "dB", 5, "12.3"},     // then decimals, one by one
+        {12.346, "dB", 3, "12"},
+        {123456, "Hz", 5, "123k"},
+        {123456, "Hz", 4, "*k"},
         {1234.0, "", 2, "*"},  // not even the digits fit
         {1234.0, "Hz", 5, "1.2k"},
     };

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,8 +167,10 @@ TEST(RealEffect, BypassAtLatency639AndQuantum32NeverShiftsTheAudio) {
         const float* inputs[2] = {left.data() + start, right.data() + start};
         float* refOut[2] = {refL.data() + start, refR.data() + start};
         float* out[2] = {outL.data() + start, outR.data() + start};
-        reference->render(inputs, 2, refOut, 2, static_cast<std::int32_t>(buffer));
-        switched->render(inputs, 2, out, 2, static_cast<std::int32_t>(buffer));
+        // The last buffer is shorter: 44,100 is no multiple of 500.
+        const auto frames = static_cast<std::int32_t>(std::min(buffer, total - start));
+        reference->render(inputs, 2, refOut, 2, frames);
+        switched->render(inputs, 2, out, 2, frames);
     }
     // While bypassed: the input 639 frames late. Otherwise: exactly what an instance that was
     // never bypassed gives, since the effect kept running.

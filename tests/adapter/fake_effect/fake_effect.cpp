@@ -14,7 +14,10 @@ FakeEffectControl control;
 struct FakeEffect {
     AEffect effect{};
     audioMasterCallback host = nullptr;
-    float values[kFakeParameterCount] = {0.25f, 0.0f, 0.5f, 0.5f};
+    float programValues[kFakeMaxPrograms][kFakeParameterCount] = {};
+    char programNames[kFakeMaxPrograms][kVstMaxProgNameLen + 1] = {};
+    int program = 0;
+    float* values = programValues[0];
     std::vector<float> ring[2] = {std::vector<float>(65536, 0.0f), std::vector<float>(65536, 0.0f)};
     unsigned position = 0;
 };
@@ -86,6 +89,24 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             if (valid && ptr != nullptr)
                 display(index, fake->values[index], static_cast<char*>(ptr));
             return 1;
+        case effSetProgram:
+            if (value >= 0 && value < effect->numPrograms) {
+                fake->program = static_cast<int>(value);
+                fake->values = fake->programValues[value];
+            }
+            return 0;
+        case effGetProgram:
+            return fake->program;
+        case effSetProgramName:
+            if (ptr != nullptr) {
+                std::strncpy(fake->programNames[fake->program], static_cast<const char*>(ptr),
+                             kVstMaxProgNameLen);
+                fake->programNames[fake->program][kVstMaxProgNameLen] = 0;
+            }
+            return 0;
+        case effGetProgramName:
+            copyText(ptr, fake->programNames[fake->program]);
+            return 0;
         case effProcessEvents:
             control.eventsDelivered += static_cast<VstEvents*>(ptr)->numEvents;
             return 1;
@@ -138,7 +159,14 @@ AEffect* create(audioMasterCallback host) {
     effect.getParameter = &getParameter;
     effect.processReplacing = &processReplacing;
     effect.numParams = kFakeParameterCount;
-    effect.numPrograms = 1;
+    effect.numPrograms = control.numPrograms < 1                  ? 1
+                         : control.numPrograms > kFakeMaxPrograms ? kFakeMaxPrograms
+                                                                  : control.numPrograms;
+    for (int g = 0; g < kFakeMaxPrograms; ++g) {
+        const float defaults[kFakeParameterCount] = {0.25f, 0.0f, 0.5f, 0.5f};
+        std::memcpy(fake->programValues[g], defaults, sizeof defaults);
+        std::snprintf(fake->programNames[g], sizeof fake->programNames[g], "Program %d", g + 1);
+    }
     effect.numInputs = control.numInputs;
     effect.numOutputs = control.numOutputs;
     effect.flags = effFlagsCanReplacing;

@@ -15,6 +15,7 @@ struct FakeEffectControl {
     bool returnNull = false;
     bool badMagic = false;
     bool noDispatcher = false;
+    int numPrograms = 1;  // at most kFakeMaxPrograms
 
     // Recorded by the effect.
     AEffect* last = nullptr;
@@ -43,3 +44,5 @@ using FakeEffectCallHostProc = VstIntPtr (*)(VstInt32 opcode, VstInt32 index, Vs
 // decimal that is not on the line. Channel 0 is the input delayed by the latency, channel 1
 // the same at half level.
 constexpr int kFakeParameterCount = 4;
+// Each program has its own name and values; program names are up to 24 characters.
+constexpr int kFakeMaxPrograms = 32;

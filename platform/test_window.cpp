@@ -34,7 +34,7 @@ void TestWindow::injectFocusLoss() { events.push_back({Event::Kind::FocusLoss, {
 void TestWindow::present(const Image& picture, const Rect& area) {
     ++presentCount;
     lastPresented = area;
-    lastPicture = Image(picture.width(), picture.height());
+    lastPicture = Image(picture.width(), picture.height(), picture.scale());
     if (!lastPicture.empty()) {
         Painter painter(lastPicture);
         painter.drawImage(picture, 0, 0, {0, 0, picture.width(), picture.height()});

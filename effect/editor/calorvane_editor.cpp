@@ -183,7 +183,7 @@ bool CalorvaneEditor::open(void* parent) {
 }
 
 int CalorvaneEditor::resolveScale() {
-    const int percent = resolveEditorScalePercent(hostScalePercent.load(), desktopScale);
+    const int percent = resolveEditorScalePercent(hostScalePercent.load());
     rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx * percent / 100),
             static_cast<VstInt16>(layout::kEditorWidthPx * percent / 100)};
     return percent;
@@ -232,7 +232,7 @@ void CalorvaneEditor::showScaleMenu(const CPoint& where) {
 bool CalorvaneEditor::applyRescale() {
     if (!rescalePending.exchange(false)) return false;
     if (frame == nullptr) return false;
-    const int percent = resolveEditorScalePercent(hostScalePercent.load(), desktopScale);
+    const int percent = resolveEditorScalePercent(hostScalePercent.load());
     if (percent == openScalePercent) {
         resolveScale();
         return false;

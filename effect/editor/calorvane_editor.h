@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 #include "effect/core/editor_link.h"
 #include "effect/editor/preset_system_editor.h"
@@ -121,7 +120,6 @@ private:
     std::atomic<int> hostScalePercent{0};  // 0: no hint
     std::atomic<bool> rescalePending{false};
     int openScalePercent = 100;
-    std::optional<int> desktopScale;  // looked up once per editor
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
                   "the audio thread must never wait on the editor");
 };

@@ -43,10 +43,9 @@ int userScalePercent() {
     return readEditorScalePercent();
 }
 
-int resolveEditorScalePercent(int hostPercent, std::optional<int>& desktopPercent) {
+int resolveEditorScalePercent(int hostPercent) {
     if (hostPercent != 0) return hostPercent;
     if (const int user = userScalePercent(); user != 0) return user;
-    if (!desktopPercent)
-        desktopPercent = desktopScalePercent(platform::displayXftDpi(), platform::gdkScale());
-    return *desktopPercent != 0 ? *desktopPercent : 100;
+    const int desktop = desktopScalePercent(platform::displayXftDpi(), platform::gdkScale());
+    return desktop != 0 ? desktop : 100;
 }

@@ -16,6 +16,6 @@ int desktopScalePercent(std::optional<double> xftDpi, std::optional<double> gdkS
 // The user's choice: CALORVANE_UI_SCALE when set and readable, else the stored setting;
 // 0 when there is none.
 int userScalePercent();
-// The whole order; `hostPercent` is the host's hint (0: none). `desktopPercent` is looked up
-// (and kept in it) when it holds no value yet.
-int resolveEditorScalePercent(int hostPercent, std::optional<int>& desktopPercent);
+// The whole order; `hostPercent` is the host's hint (0: none). Each call reads the sources
+// anew, so a changed desktop setting counts at the next open.
+int resolveEditorScalePercent(int hostPercent);

@@ -21,10 +21,14 @@
 #include "resources/generator/bitmap_catalog.h"
 #include "resources/generator/cairo_handles.h"
 #include "resources/generator/embed_writer.h"
+#include "resources/generator/png_writer.h"
 
 namespace {
 
 using calorvane::art::EncodedBitmap;
+
+// zlib level 3: about 10 % larger than cairo's level 6 at 200 %, in half the time.
+constexpr int kLargeSetCompression = 3;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
@@ -48,11 +52,18 @@ std::string drawSet(int percent, std::vector<EncodedBitmap>& out) {
                           cairo_image_surface_get_height(surface),
                           {},
                           percent};
-        const cairo_status_t status =
-            cairo_surface_write_to_png_stream(surface, appendBytes, &png.png);
-        if (status != CAIRO_STATUS_SUCCESS) {
-            return "encoding bitmap " + std::to_string(bitmap.id) +
-                   " failed: " + cairo_status_to_string(status);
+        // 100 % keeps cairo's writer, whose bytes the earlier builds embedded; the larger sets
+        // trade some size for a much faster build.
+        if (percent == 100) {
+            const cairo_status_t status =
+                cairo_surface_write_to_png_stream(surface, appendBytes, &png.png);
+            if (status != CAIRO_STATUS_SUCCESS) {
+                return "encoding bitmap " + std::to_string(bitmap.id) +
+                       " failed: " + cairo_status_to_string(status);
+            }
+        } else if (!calorvane::art::encodeRgbPng(surface, kLargeSetCompression, png.png)) {
+            return "encoding bitmap " + std::to_string(bitmap.id) + " at " +
+                   std::to_string(percent) + " % failed";
         }
         out.push_back(std::move(png));
     }

@@ -102,10 +102,8 @@ Image Image::fromPng(const unsigned char* png, std::size_t size, double scale) {
     SurfaceHandle decoded(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
     if (cairo_surface_status(decoded.get()) != CAIRO_STATUS_SUCCESS) return image;
     if (scale != 1.0) cairo_surface_set_device_scale(decoded.get(), scale, scale);
-    image.widthPx =
-        static_cast<int>(cairo_image_surface_get_width(decoded.get()) / scale + 0.5);
-    image.heightPx =
-        static_cast<int>(cairo_image_surface_get_height(decoded.get()) / scale + 0.5);
+    image.widthPx = static_cast<int>(cairo_image_surface_get_width(decoded.get()) / scale + 0.5);
+    image.heightPx = static_cast<int>(cairo_image_surface_get_height(decoded.get()) / scale + 0.5);
     image.scaleFactor = scale;
     image.surface = std::move(decoded);
     return image;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effect/core/calorvane.h"
-#include "effect/core/global_settings.h"
 #include "effect/core/formatters.h"
+#include "effect/core/global_settings.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/click_rect.h"
@@ -189,7 +189,9 @@ int CalorvaneEditor::resolveScale() {
     return percent;
 }
 
-int CalorvaneEditor::getScalePercent() { return frame != nullptr ? openScalePercent : resolveScale(); }
+int CalorvaneEditor::getScalePercent() {
+    return frame != nullptr ? openScalePercent : resolveScale();
+}
 
 bool CalorvaneEditor::getRect(ERect** out) {
     if (frame == nullptr) resolveScale();

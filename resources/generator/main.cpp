@@ -10,11 +10,11 @@
 
 #include <array>
 #include <cstdio>
-#include <iterator>
-#include <thread>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "resources/bitmap_resources.h"
@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
                                          ".png";
                 const std::filesystem::path file = pngFolder / name;
                 std::FILE* out = std::fopen(file.c_str(), "wb");
-                const bool written = out != nullptr && std::fwrite(png.png.data(), 1,
-                                                                   png.png.size(),
-                                                                   out) == png.png.size();
+                const bool written =
+                    out != nullptr &&
+                    std::fwrite(png.png.data(), 1, png.png.size(), out) == png.png.size();
                 if (out != nullptr && std::fclose(out) != 0) return 1;
                 if (!written) {
                     std::fprintf(stderr, "calorvane-art: cannot write %s\n", file.c_str());

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,8 +64,8 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     ASSERT_GT(resources::kEmbeddedBitmapCount, 90u);
     for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
         const auto& bitmap = resources::kEmbeddedBitmaps[i];
-        const fs::path png = folder / ("bitmap-" + std::to_string(bitmap.id) +
-                                       suffix(bitmap.scalePercent) + ".png");
+        const fs::path png =
+            folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(bitmap.scalePercent) + ".png");
         const PngSize size = pngSize(bytes(png));
         EXPECT_EQ(size.width, static_cast<std::uint32_t>(bitmap.width)) << png;
         EXPECT_EQ(size.height, static_cast<std::uint32_t>(bitmap.height)) << png;
@@ -149,9 +149,9 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
 
     // 100 % is the picture the documentation shows, to the byte of every pixel.
     const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
-    const std::pair<const char*, const char*> documented[] = {
-        {"editor-front", "editor-front"}, {"editor-rear", "editor-rear"},
-        {"controls", "editor-controls"}};
+    const std::pair<const char*, const char*> documented[] = {{"editor-front", "editor-front"},
+                                                              {"editor-rear", "editor-rear"},
+                                                              {"controls", "editor-controls"}};
     for (const auto& [name, image] : documented) {
         const Picture drawn(folder / (std::string(name) + ".png"));
         const Picture reference(images / (std::string(image) + ".png"));
@@ -172,8 +172,7 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
             ASSERT_FALSE(large.image.empty()) << name << percent;
             EXPECT_EQ(large.image.pixelWidth(), 450 * percent / 100) << name << percent;
             EXPECT_EQ(large.image.pixelHeight(), 460 * percent / 100) << name << percent;
-            const Distance distance =
-                distanceAfterBoxing(large.image, base.image, percent / 100.0);
+            const Distance distance = distanceAfterBoxing(large.image, base.image, percent / 100.0);
             std::printf("%s at %d %%: mean difference %.2f, pixels far off %.3f %%\n", name,
                         percent, distance.mean, distance.farShare * 100);
             // Redrawn, not stretched: edges and text land on other pixels and the brushed

@@ -204,8 +204,8 @@ TEST(ScaledFrame, WindowPositionsAreDividedAndExposuresCoverWholePoints) {
     platform::TestWindow* window = made.get();
     CFrame frame(CRect(0, 0, 200, 200), std::move(made), nullptr, 1.5);
     const std::pair<platform::PointerPosition, CPoint> positions[] = {
-        {{0, 0}, {0, 0}},     {{1, 1}, {0, 0}},       {{2, 2}, {1, 1}},
-        {{3, 299}, {2, 199}}, {{-1, -2}, {-1, -2}},   {{450, 30}, {300, 20}},
+        {{0, 0}, {0, 0}},     {{1, 1}, {0, 0}},     {{2, 2}, {1, 1}},
+        {{3, 299}, {2, 199}}, {{-1, -2}, {-1, -2}}, {{450, 30}, {300, 20}},
     };
     for (const auto& [device, point] : positions) {
         window->setPointer({device.x, device.y, 0});

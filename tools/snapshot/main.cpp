@@ -85,8 +85,7 @@ bool writeStrips(const std::string& folder, int& missing) {
                      std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
         frame.setBackground(bitmap);
         bitmap->forget();
-        if (!writeFrame(frame,
-                        folder + "/bitmap-" + std::to_string(id) + suffix(percent) + ".png"))
+        if (!writeFrame(frame, folder + "/bitmap-" + std::to_string(id) + suffix(percent) + ".png"))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 // The editor at 100, 150 and 200 %: where the factor comes from, what the host is told, and
 // gestures that give the same values at every factor (test windows, no X server).
+#include "effect/editor/editor_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "effect/core/global_settings.h"
-#include "effect/editor/editor_scale.h"
 #include "platform/display_scale.h"
 #include "platform/settings_store.h"
 #include "tests/effect/editor/editor_fixture.h"
@@ -87,8 +88,8 @@ protected:
         return {rect->right - rect->left, rect->bottom - rect->top};
     }
     VstIntPtr hint(float factor) {
-        return dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("AeCs"),
-                        nullptr, factor);
+        return dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("AeCs"), nullptr,
+                        factor);
     }
 };
 
@@ -113,9 +114,9 @@ TEST_F(EditorScaleTest, FirstSourceFoundWinsAndTheRectangleIsTheWindowsSize) {
 }
 
 TEST_F(EditorScaleTest, HintsThatAreNotOursOrNotFactorsAreRefused) {
-    EXPECT_EQ(dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("XXXX"), nullptr,
-                       2.0f),
-              0);
+    EXPECT_EQ(
+        dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("XXXX"), nullptr, 2.0f),
+        0);
     EXPECT_EQ(dispatch(effVendorSpecific, 0, fourCharacters("AeCs"), nullptr, 2.0f), 0);
     EXPECT_EQ(hint(0.0f), 0);
     EXPECT_EQ(hint(-1.0f), 0);
@@ -202,10 +203,10 @@ TEST_F(EditorScaleTest, DamagedOrAbsurdStoredScalesReadAs100Percent) {
     ScopedVariable gdkTwo{"GDK_SCALE", "2"};
     const platform::SettingsStore store(kSettingsKey);
     const std::pair<platform::SettingValue, int> stored[] = {
-        {std::string("150"), 150},     {std::string("auto"), 200},
-        {std::string("banana"), 100},  {std::string("9000"), 100},
-        {std::string("-150"), 100},    {std::string(""), 100},
-        {std::string("150 "), 100},    {platform::Bytes{0, 0, 0x16, 0x43}, 100},
+        {std::string("150"), 150},    {std::string("auto"), 200},
+        {std::string("banana"), 100}, {std::string("9000"), 100},
+        {std::string("-150"), 100},   {std::string(""), 100},
+        {std::string("150 "), 100},   {platform::Bytes{0, 0, 0x16, 0x43}, 100},
     };
     for (const auto& [value, expected] : stored) {
         ASSERT_TRUE(store.write({{"editorscale", value}}));
@@ -239,7 +240,9 @@ TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
     const int y = static_cast<int>(drive.centreY());
     const Gesture gestures[] = {
         {"linear up", VSTGUI::kLinearMode, VSTGUI::kLButton, {{0, -10}, {0, -37}}},
-        {"linear right with shift", VSTGUI::kLinearMode, VSTGUI::kLButton | VSTGUI::kShift,
+        {"linear right with shift",
+         VSTGUI::kLinearMode,
+         VSTGUI::kLButton | VSTGUI::kShift,
          {{20, 0}, {61, -3}}},
         {"circular", VSTGUI::kCircularMode, VSTGUI::kLButton, {{-20, 10}, {25, -30}, {40, 5}}},
     };

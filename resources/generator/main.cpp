@@ -27,7 +27,7 @@ namespace {
 
 using calorvane::art::EncodedBitmap;
 
-// zlib level 3: about 10 % larger than cairo's level 6 at 200 %, in half the time.
+// zlib level 3: about 10 % larger than cairo's encoding, for about 40 % less CPU time.
 constexpr int kLargeSetCompression = 3;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {

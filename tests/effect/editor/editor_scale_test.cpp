@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "effect/core/global_settings.h"
+#include "effect/editor/counter.h"
+#include "effect/editor/counter_glyphs.h"
+#include "effect/editor/my_text_edit.h"
 #include "platform/display_scale.h"
 #include "platform/settings_store.h"
 #include "tests/effect/editor/editor_fixture.h"
@@ -293,6 +296,49 @@ TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
             EXPECT_EQ(ends[i], ends[0]) << gesture.name << " drag at factor " << i / 2;
             EXPECT_EQ(ends[i + 1], ends[1]) << gesture.name << " wheel at factor " << i / 2;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorScaleTest, HoverAndValueEntryWorkTheSameAtEveryFactor) {
+    const layout::PixelRect knee = layout::frontRect(Param::Knee, Kind::StripKnob);
+    const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    for (const char* factor : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(factor);
+        ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
+        effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+        editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+        effect->setParameter(Param::FineTune, 1.0f);
+        open();
+        const double scale = std::stod(factor);
+        // The last device pixel of the knob's last point is still over the knob.
+        pointAt(static_cast<int>(std::ceil(knee.right * scale)) - 1,
+                static_cast<int>(std::ceil(knee.bottom * scale)) - 1);
+        int idles = 0;
+        while (editor->getReadout()->getUnit() != UnitPercent && idles < 20) {
+            idle();
+            ++idles;
+        }
+        EXPECT_LE(idles, 9) << "the hover check runs every ninth idle at every factor";
+        EXPECT_FLOAT_EQ(editor->getReadout()->getValue(), effect->getParameterValue(Param::Knee));
+
+        // A double-click on Drive opens the field; 12 and Return give +12 dB.
+        const int x = static_cast<int>(std::ceil(drive.centreX() * scale));
+        const int y = static_cast<int>(std::ceil(drive.centreY() * scale));
+        window->injectMouseDown(x, y, VSTGUI::kLButton);
+        editor->getFrame()->idle();
+        window->advanceTicks(50);
+        window->injectMouseDown(x, y, VSTGUI::kLButton);
+        editor->getFrame()->idle();
+        ASSERT_TRUE(editor->getValueEntry()->isEditing());
+        typeKey('1');
+        typeKey('2');
+        typeKey(0, platform::kKeyReturn);
+        EXPECT_FLOAT_EQ(effect->getParameter(Param::Drive), 0.75f);
+        dispatch(effEditClose);
     }
 }
 

@@ -140,6 +140,11 @@ void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, doubl
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y) {
     cairo_save(cr);
     cairo_set_source_surface(cr, from, x - source.left, y - source.top);
+    // Whole device pixels: at 150 % an edge can fall inside a pixel, which would otherwise mix
+    // the copy with what lies under it (black in a fresh strip). At whole factors this changes
+    // nothing.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, x, y, source.width(), source.height());
     cairo_fill(cr);
     cairo_restore(cr);

@@ -82,29 +82,43 @@ std::string validUtf8(std::string_view text) {
 
 }  // namespace
 
-Image::Image(int widthPx, int heightPx) {
-    if (widthPx <= 0 || heightPx <= 0) return;
-    SurfaceHandle created(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx));
+Image::Image(int widthPx, int heightPx, double scale) {
+    if (widthPx <= 0 || heightPx <= 0 || !(scale >= 1.0 && scale <= 4.0)) return;
+    const auto device = [scale](int points) { return static_cast<int>(points * scale + 0.5); };
+    SurfaceHandle created(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device(widthPx), device(heightPx)));
     if (cairo_surface_status(created.get()) != CAIRO_STATUS_SUCCESS) return;
+    if (scale != 1.0) cairo_surface_set_device_scale(created.get(), scale, scale);
     surface = std::move(created);
     this->widthPx = widthPx;
     this->heightPx = heightPx;
+    scaleFactor = scale;
 }
 
-Image Image::fromPng(const unsigned char* png, std::size_t size) {
+Image Image::fromPng(const unsigned char* png, std::size_t size, double scale) {
     Image image;
-    if (png == nullptr || size == 0) return image;
+    if (png == nullptr || size == 0 || !(scale >= 1.0 && scale <= 4.0)) return image;
     PngReader reader{png, size, 0};
     SurfaceHandle decoded(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
     if (cairo_surface_status(decoded.get()) != CAIRO_STATUS_SUCCESS) return image;
-    image.widthPx = cairo_image_surface_get_width(decoded.get());
-    image.heightPx = cairo_image_surface_get_height(decoded.get());
+    if (scale != 1.0) cairo_surface_set_device_scale(decoded.get(), scale, scale);
+    image.widthPx = static_cast<int>(cairo_image_surface_get_width(decoded.get()) / scale + 0.5);
+    image.heightPx = static_cast<int>(cairo_image_surface_get_height(decoded.get()) / scale + 0.5);
+    image.scaleFactor = scale;
     image.surface = std::move(decoded);
     return image;
 }
 
+int Image::pixelWidth() const {
+    return surface != nullptr ? cairo_image_surface_get_width(surface.get()) : 0;
+}
+
+int Image::pixelHeight() const {
+    return surface != nullptr ? cairo_image_surface_get_height(surface.get()) : 0;
+}
+
 Rgba Image::pixel(int x, int y) const {
-    if (empty() || x < 0 || y < 0 || x >= widthPx || y >= heightPx) return {0, 0, 0, 0};
+    if (empty() || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {0, 0, 0, 0};
     cairo_surface_flush(surface.get());
     const std::uint32_t value = pixelRow(surface.get(), y)[x];
     const bool hasAlpha = cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32;
@@ -124,11 +138,12 @@ Image Image::shared() const {
     other.surface.reset(cairo_surface_reference(surface.get()));
     other.widthPx = widthPx;
     other.heightPx = heightPx;
+    other.scaleFactor = scaleFactor;
     return other;
 }
 
 Image Image::keyed(Rgba key) const {
-    Image copy(widthPx, heightPx);
+    Image copy(widthPx, heightPx, scaleFactor);
     if (copy.empty()) return copy;
     {
         Painter painter(copy);
@@ -137,9 +152,11 @@ Image Image::keyed(Rgba key) const {
     cairo_surface_flush(copy.handle());
     const std::uint32_t keyRgb =
         (std::uint32_t{key.red} << 16) | (std::uint32_t{key.green} << 8) | key.blue;
-    for (int y = 0; y < heightPx; ++y) {
+    const int rows = std::min(copy.pixelHeight(), pixelHeight());
+    const int columns = std::min(copy.pixelWidth(), pixelWidth());
+    for (int y = 0; y < rows; ++y) {
         std::uint32_t* row = pixelRow(copy.handle(), y);
-        for (int x = 0; x < widthPx; ++x) {
+        for (int x = 0; x < columns; ++x) {
             // Only opaque pixels can match: their stored channels are the colour itself.
             if ((row[x] >> 24) == 0xffu && (row[x] & 0xffffffu) == keyRgb) row[x] = 0;
         }
@@ -227,9 +244,13 @@ void Painter::drawImageAlpha(const Image& source, int sourceX, int sourceY, cons
     if (source.empty() || destination.empty()) return;
     cairo_t* cr = context.get();
     cairo_save(cr);
+    // At fractional factors the edges fall inside device pixels: whole pixels keep a strip's
+    // neighbouring frame from blending in. At 100 % nothing changes.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, destination.left, destination.top, destination.width(),
                     destination.height());
     cairo_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_set_source_surface(cr, source.handle(), destination.left - sourceX,
                              destination.top - sourceY);
     // Pixels outside the source stay untouched rather than repeating its edge.

@@ -41,16 +41,23 @@ using SurfaceHandle = std::unique_ptr<_cairo_surface, SurfaceDeleter>;
 class Image {
 public:
     Image() = default;
-    // Transparent black pixels; an empty image when a side is not positive.
-    Image(int widthPx, int heightPx);
-    // Empty when the bytes are not a PNG.
-    static Image fromPng(const unsigned char* png, std::size_t size);
+    // Transparent black pixels; an empty image when a side is not positive. With a `scale`
+    // other than 1 the image holds width x height points of scale x scale device pixels each,
+    // and everything drawn into it or from it is measured in points.
+    Image(int widthPx, int heightPx, double scale = 1.0);
+    // Empty when the bytes are not a PNG. A picture drawn at `scale`: its size in points is
+    // its pixel size divided by the factor.
+    static Image fromPng(const unsigned char* png, std::size_t size, double scale = 1.0);
 
+    // Size in points (device pixels at scale 1).
     int width() const { return widthPx; }
     int height() const { return heightPx; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    double scale() const { return scaleFactor; }
     bool empty() const { return surface == nullptr; }
 
-    // Unpremultiplied pixel; transparent black outside the image.
+    // Unpremultiplied pixel at device-pixel position (x, y); transparent black outside.
     Rgba pixel(int x, int y) const;
     // A copy in which every pixel of colour `key` (alpha ignored) is transparent.
     Image keyed(Rgba key) const;
@@ -64,6 +71,7 @@ private:
     SurfaceHandle surface;
     int widthPx = 0;
     int heightPx = 0;
+    double scaleFactor = 1.0;
 };
 
 struct FontStyle {

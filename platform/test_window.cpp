@@ -23,6 +23,10 @@ void TestWindow::injectMouseDown(int x, int y, int buttons) {
     events.push_back({Event::Kind::MouseDown, {x, y, buttons}, {}, {}});
 }
 
+void TestWindow::injectWheel(int x, int y, float distance) {
+    events.push_back({Event::Kind::Wheel, {x, y, 0}, {}, {}, distance});
+}
+
 void TestWindow::injectKey(KeyStroke key) { events.push_back({Event::Kind::Key, {}, key, {}}); }
 
 void TestWindow::injectExpose(const Rect& area) {
@@ -34,7 +38,7 @@ void TestWindow::injectFocusLoss() { events.push_back({Event::Kind::FocusLoss, {
 void TestWindow::present(const Image& picture, const Rect& area) {
     ++presentCount;
     lastPresented = area;
-    lastPicture = Image(picture.width(), picture.height());
+    lastPicture = Image(picture.width(), picture.height(), picture.scale());
     if (!lastPicture.empty()) {
         Painter painter(lastPicture);
         painter.drawImage(picture, 0, 0, {0, 0, picture.width(), picture.height()});
@@ -63,6 +67,10 @@ void TestWindow::pumpEvents(WindowEvents& sink, bool exposeOnly) {
                 break;
             case Event::Kind::FocusLoss:
                 sink.windowFocusLost();
+                break;
+            case Event::Kind::Wheel:
+                current = event.pointer;
+                sink.windowWheel({event.pointer.x, event.pointer.y}, event.distance);
                 break;
         }
     }

@@ -29,6 +29,7 @@ public:
 
     // Events handed out by the next `pumpEvents`.
     void injectMouseDown(int x, int y, int buttons);
+    void injectWheel(int x, int y, float distance);
     void injectKey(KeyStroke key);
     void injectExpose(const Rect& area);
     void injectFocusLoss();
@@ -45,6 +46,10 @@ public:
     PointerPosition lastMenuOrigin;
     int lastMenuItemsPerColumn = 0;
     int positionReads = 0;
+
+    // The size the window was made with (device pixels).
+    int width() const { return widthPx; }
+    int height() const { return heightPx; }
 
     bool isOpen() const override { return true; }
     int mouseButtons() override { return current.buttons; }
@@ -65,10 +70,11 @@ public:
 
 private:
     struct Event {
-        enum class Kind { MouseDown, Key, Expose, FocusLoss } kind;
+        enum class Kind { MouseDown, Key, Expose, FocusLoss, Wheel } kind;
         PointerState pointer;
         KeyStroke key;
         Rect area;
+        float distance = 0;
     };
     PointerState current;
     std::deque<PointerState> script;

@@ -1,5 +1,6 @@
 #include "platform/x11_test_driver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -185,6 +186,25 @@ std::uintptr_t X11TestDriver::firstChild(std::uintptr_t window) {
     const std::uintptr_t first = count > 0 ? children[0] : 0;
     if (children != nullptr) XFree(children);
     return first;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+PointerPosition X11TestDriver::windowSize(std::uintptr_t window) {
+    if (!windowExists(window)) return {};
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), window, &attributes) == 0) return {};
+    return {attributes.width, attributes.height};
+}
+
+void X11TestDriver::setResources(const std::string& resources) {
+    Display* d = display.get();
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.c_str()),
+                    static_cast<int>(resources.size()));
+    XSync(d, False);
 }
 
 }  // namespace platform

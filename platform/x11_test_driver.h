@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/graphics.h"
+#include "platform/platform_window.h"
 
 struct _XDisplay;
 
@@ -40,6 +42,11 @@ public:
     void destroyWindow(std::uintptr_t window);
     // Children of `window`, first one or 0.
     std::uintptr_t firstChild(std::uintptr_t window);
+    // Width and height of a window; 0 x 0 when it does not exist.
+    PointerPosition windowSize(std::uintptr_t window);
+    // Replaces the server's resource database (the RESOURCE_MANAGER property of the root
+    // window), as xrdb does; connections opened afterwards read it.
+    void setResources(const std::string& resources);
 
 private:
     void sendKeysym(std::uintptr_t window, unsigned long keysym);

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/clock.h"
@@ -228,11 +229,19 @@ void X11Window::setCursor(CursorKind shape) {
 
 void X11Window::present(const Image& picture, const Rect& area) {
     if (window == 0 || picture.empty() || area.empty() || !windowSurface) return;
+    // `area` is in the picture's points; the picture's pixels go to the window one to one.
+    const double scale = picture.scale();
+    const int left = static_cast<int>(area.left * scale);
+    const int top = static_cast<int>(area.top * scale);
+    const int right = static_cast<int>(std::ceil(area.right * scale));
+    const int bottom = static_cast<int>(std::ceil(area.bottom * scale));
     cairo_t* cr = cairo_create(windowSurface.get());
-    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_clip(cr);
+    cairo_scale(cr, scale, scale);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, picture.handle(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(windowSurface.get());

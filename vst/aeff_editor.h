@@ -35,6 +35,11 @@ public:
     virtual bool onKeyDown(VstKeyCode& /*key*/) { return false; }
     virtual bool onKeyUp(VstKeyCode& /*key*/) { return false; }
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
+    // effVendorSpecific, offered to the editor: hosts send window hints this way. 0: not known.
+    virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/,
+                                     float /*opt*/) {
+        return 0;
+    }
 
     AudioEffect* getEffect() const { return effect; }
 

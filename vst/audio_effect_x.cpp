@@ -43,6 +43,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
             VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
             return opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
         }
+        case effVendorSpecific:
+            return editor != nullptr ? editor->vendorSpecific(index, value, ptr, opt) : 0;
         case effSetEditKnobMode:
             return editor != nullptr && editor->setKnobMode(static_cast<VstInt32>(value));
         case effGetCurrentMidiProgram:

@@ -32,11 +32,16 @@ public:
     void setTransparentColor(CColor colour);
     CColor getTransparentColor() const { return transparentColor; }
 
+    // The 100 % picture; its size is the bitmap's size in points at every factor.
     const platform::Image& getImage() const { return image; }
+    // The picture to draw at `scale`: a resource bitmap's set drawn for that factor (the
+    // nearest one the art has), else the 100 % picture.
+    const platform::Image& imageFor(double scale);
 
 private:
     int32_t resourceId = 0;
     platform::Image image;
+    platform::Image scaledImage;  // the set last asked for, when it is not the 100 % one
     CColor transparentColor = kTransparentWhite;
     platform::Image
         keyedImage;  // made at the first transparent draw, remade when the colour changes

@@ -152,7 +152,9 @@ void CDrawContext::drawImageAlpha(const platform::Image& image, const CRect& des
 
 COffscreenContext::COffscreenContext(CFrame* frame, int32_t widthPx, int32_t heightPx,
                                      CColor background)
-    : OffscreenPicture{platform::Image(widthPx, heightPx)}, CDrawContext(frame, image) {
+    : OffscreenPicture{platform::Image(widthPx, heightPx,
+                                       frame != nullptr ? frame->getScale() : 1.0)},
+      CDrawContext(frame, image) {
     setFillColor(background);
     fillRect({0, 0, widthPx, heightPx});
 }

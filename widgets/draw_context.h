@@ -25,6 +25,8 @@ public:
     ~CDrawContext() override;
 
     CFrame* getFrame() const { return frame; }
+    // Device pixels per point of the picture drawn into (1 at 100 %).
+    double getScale() const { return target != nullptr ? target->scale() : 1.0; }
 
     void setOffset(const CPoint& origin) { offset = origin; }
     CPoint getOffset() const { return offset; }

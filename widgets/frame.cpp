@@ -1,5 +1,6 @@
 #include "widgets/frame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -9,20 +10,39 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+namespace {
+double validScale(double scale) { return scale >= 1.0 && scale <= 4.0 ? scale : 1.0; }
+int devicePixels(int points, double scale) { return static_cast<int>(points * scale + 0.5); }
+}  // namespace
+
+CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, double scale)
     : CFrame(size,
              systemWindow != nullptr
                  ? platform::createWindow(reinterpret_cast<std::uintptr_t>(systemWindow),
-                                          size.width(), size.height())
+                                          devicePixels(size.width(), validScale(scale)),
+                                          devicePixels(size.height(), validScale(scale)))
                  : nullptr,
-             editor) {
+             editor, scale) {
     this->systemWindow = systemWindow;
 }
 
 CFrame::CFrame(const CRect& size, std::unique_ptr<platform::PlatformWindow> window,
-               AEffGUIEditor* editor)
-    : CViewContainer(size, nullptr), editor(editor), window(std::move(window)) {
+               AEffGUIEditor* editor, double scale)
+    : CViewContainer(size, nullptr),
+      editor(editor),
+      scale(validScale(scale)),
+      window(std::move(window)) {
     pParentFrame = this;
+}
+
+CPoint CFrame::fromWindow(platform::PointerPosition where) const {
+    // Floor, so every device pixel of a point maps to that point, left and above the window too.
+    return {static_cast<int32_t>(std::floor(where.x / scale)),
+            static_cast<int32_t>(std::floor(where.y / scale))};
+}
+
+platform::PointerPosition CFrame::toWindow(const CPoint& where) const {
+    return {devicePixels(where.x, scale), devicePixels(where.y, scale)};
 }
 
 CFrame::~CFrame() {
@@ -40,7 +60,7 @@ bool CFrame::isOpen() const { return window != nullptr && window->isOpen(); }
 
 platform::Image& CFrame::getPicture() {
     if (picture.empty()) {
-        picture = platform::Image(size.width(), size.height());
+        picture = platform::Image(size.width(), size.height(), scale);
         {
             CDrawContext context(this, picture);
             drawRect(&context, size);
@@ -60,7 +80,7 @@ void CFrame::present(const CRect& area) {
 }
 
 platform::Image CFrame::drawToImage() {
-    platform::Image image(size.width(), size.height());
+    platform::Image image(size.width(), size.height(), scale);
     CDrawContext context(this, image);
     drawRect(&context, size);
     return image;
@@ -118,8 +138,7 @@ int32_t CFrame::getDoubleClickTime() const {
 
 CPoint& CFrame::getCurrentLocation(CPoint& where) {
     if (window == nullptr) return where;
-    const platform::PointerPosition now = window->mousePosition();
-    where = {now.x, now.y};
+    where = fromWindow(window->mousePosition());
     return where;
 }
 
@@ -229,16 +248,19 @@ int32_t CFrame::keyDown(const platform::KeyStroke& key) {
 }
 
 void CFrame::windowExposed(const platform::Rect& area) {
-    present({area.left, area.top, area.right, area.bottom});
+    // Every point the device area touches.
+    const CPoint topLeft = fromWindow({area.left, area.top});
+    const CPoint bottomRight = fromWindow({area.right - 1, area.bottom - 1});
+    present({topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1});
 }
 
 void CFrame::windowMouseDown(platform::PointerPosition where, int buttons) {
-    pressAt({where.x, where.y}, buttons);
+    pressAt(fromWindow(where), buttons);
 }
 
 void CFrame::windowWheel(platform::PointerPosition where, float distance) {
     CDrawContext context(this);
-    onWheel(&context, {where.x, where.y}, kMouseWheelAxisY, distance);
+    onWheel(&context, fromWindow(where), kMouseWheelAxisY, distance);
 }
 
 void CFrame::windowKeyDown(const platform::KeyStroke& key) { keyDown(key); }

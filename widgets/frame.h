@@ -16,10 +16,14 @@ class CFrame : public CViewContainer, private platform::WindowEvents {
 public:
     // Opens a child window of the host window `systemWindow` (an X11 window id); with a null
     // window the frame exists without one.
-    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
-    // Uses `window`, for example a test window; null for an off-screen frame.
+    // `size` is in points; the window is `scale` device pixels per point (1, 1.5 or 2 for the
+    // art's sets). Views never see device pixels: the picture is drawn through one cairo scale
+    // and window positions are divided on the way in.
+    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, double scale = 1.0);
+    // Uses `window`, for example a test window, whose size must be the frame's size times
+    // `scale`; null for an off-screen frame.
     CFrame(const CRect& size, std::unique_ptr<platform::PlatformWindow> window,
-           AEffGUIEditor* editor);
+           AEffGUIEditor* editor, double scale = 1.0);
     ~CFrame() override;
 
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
@@ -59,6 +63,12 @@ public:
     static int32_t editorKnobMode() { return knobMode; }
 
     bool isOpen() const;
+    double getScale() const { return scale; }
+    // True while window events are delivered or a gesture runs the idle from inside itself.
+    bool isHandlingInput() const { return pumping; }
+    // A window position (device pixels) in frame coordinates, and back.
+    CPoint fromWindow(platform::PointerPosition where) const;
+    platform::PointerPosition toWindow(const CPoint& where) const;
     void* getSystemWindow() const { return systemWindow; }
     platform::PlatformWindow* getPlatformWindow() const { return window.get(); }
     // The picture of the whole frame, drawn in full the first time it is asked for.
@@ -94,6 +104,7 @@ private:
     void windowDestroyed() override;
     bool isInside(const CView* view, const CView* ancestor) const;
 
+    double scale = 1.0;
     std::unique_ptr<platform::PlatformWindow> window;
     platform::Image picture;
     CRect invalidArea;

@@ -273,7 +273,8 @@ void COptionMenu::takeFocus(CDrawContext* context) {
             if (parent->notify(this, "kMsgCheckIfViewContainer") == kMessageNotified)
                 corner.offset(parent->getSize().left, parent->getSize().top);
         }
-        command = window->popupMenu(buildMenuItems(), {corner.x, corner.y}, itemsPerColumn);
+        command =
+            window->popupMenu(buildMenuItems(), pParentFrame->toWindow(corner), itemsPerColumn);
     }
     if (command >= 0) {
         int32_t index = -1;

@@ -3,14 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "effect/core/calorvane.h"
+#include "effect/core/global_settings.h"
 #include "effect/model/formatters.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/click_rect.h"
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
+#include "effect/editor/editor_scale.h"
 #include "effect/editor/label2.h"
 #include "effect/editor/movie_led.h"
 #include "effect/editor/movie_meter.h"
@@ -136,10 +139,12 @@ bool CalorvaneEditor::open(void* parent) {
     if (calorvane == nullptr || parent == nullptr) return false;
     AEffGUIEditor::open(parent);
 
+    openScalePercent = resolveScale();
     auto* background = new CBitmap(layout::bitmap::FrontBackground);
-    frame = new CMyFrame(CRect(rect.left, rect.top, rect.left + layout::kEditorWidthPx,
-                               rect.top + layout::kEditorHeightPx),
-                         parent, this);
+    auto* myFrame = new CMyFrame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
+                                 parent, this, openScalePercent / 100.0);
+    myFrame->setBackgroundMenu([this](const CPoint& where) { showScaleMenu(where); });
+    frame = myFrame;
     frame->setBackground(background);
     background->forget();
     // A parent id the X server does not know gives no window: tell the host so.
@@ -174,6 +179,72 @@ bool CalorvaneEditor::open(void* parent) {
     lastHovered = nullptr;
     windowOpen.store(true);
     calorvane->meters().meterEnabled.store(1, std::memory_order_relaxed);
+    return true;
+}
+
+int CalorvaneEditor::resolveScale() {
+    const int percent = resolveEditorScalePercent(hostScalePercent.load());
+    rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx * percent / 100),
+            static_cast<VstInt16>(layout::kEditorWidthPx * percent / 100)};
+    return percent;
+}
+
+int CalorvaneEditor::getScalePercent() {
+    return frame != nullptr ? openScalePercent : resolveScale();
+}
+
+bool CalorvaneEditor::getRect(ERect** out) {
+    if (frame == nullptr) resolveScale();
+    return AEffGUIEditor::getRect(out);
+}
+
+VstIntPtr CalorvaneEditor::vendorSpecific(VstInt32 index, VstIntPtr value, void* /*ptr*/,
+                                          float opt) {
+    constexpr VstInt32 kPreS = ('P' << 24) | ('r' << 16) | ('e' << 8) | 'S';
+    constexpr VstIntPtr kAeCs = ('A' << 24) | ('e' << 16) | ('C' << 8) | 's';
+    if (index != kPreS || value != kAeCs) return 0;
+    const int percent = nearestEditorScalePercent(static_cast<double>(opt) * 100.0);
+    if (percent == 0) return 0;
+    hostScalePercent.store(percent);
+    if (windowOpen.load()) rescalePending.store(true);
+    return 1;
+}
+
+void CalorvaneEditor::chooseScale(int percent) {
+    writeEditorScalePercent(percent);
+    if (windowOpen.load()) rescalePending.store(true);
+}
+
+void CalorvaneEditor::showScaleMenu(const CPoint& where) {
+    platform::PlatformWindow* window = frame != nullptr ? frame->getPlatformWindow() : nullptr;
+    if (window == nullptr) return;
+    const int stored = readEditorScalePercent();
+    using Item = platform::MenuItem;
+    const std::vector<Item> items = {
+        {"Editor size", -1, Item::Kind::Disabled, false, false, {}},
+        {"Automatic", 0, Item::Kind::Normal, stored == 0, false, {}},
+        {"100 %", 100, Item::Kind::Normal, stored == 100, false, {}},
+        {"150 %", 150, Item::Kind::Normal, stored == 150, false, {}},
+        {"200 %", 200, Item::Kind::Normal, stored == 200, false, {}},
+    };
+    const int command = window->popupMenu(items, frame->toWindow(where), 0);
+    if (command >= 0) chooseScale(command);
+}
+
+bool CalorvaneEditor::applyRescale() {
+    if (!rescalePending.exchange(false)) return false;
+    if (frame == nullptr) return false;
+    const int percent = resolveEditorScalePercent(hostScalePercent.load());
+    if (percent == openScalePercent) {
+        resolveScale();
+        return false;
+    }
+    void* parent = systemWindow;
+    const bool rearShown = !isFrontPanelShown();
+    close();
+    if (!open(parent)) return true;
+    if (rearShown) swapPanels();
+    calorvane->callHost(audioMasterSizeWindow, rect.right - rect.left, rect.bottom - rect.top);
     return true;
 }
 
@@ -390,6 +461,8 @@ void CalorvaneEditor::idle() {
         CPresetSystemEditor::idle();
         return;
     }
+    // A new size rebuilds the window; never from inside a gesture, which still uses the old.
+    if (!frame->isHandlingInput() && applyRescale()) return;
     // Needles put to rest stay there for this idle.
     const bool metersReset = applyPendingChanges();
     if (calorvane->takeKnobModeChanged())

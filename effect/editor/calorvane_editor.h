@@ -23,6 +23,7 @@ class CMyTextEdit;
 namespace VSTGUI {
 class CControl;
 class CParamDisplay;
+struct CPoint;
 class CView;
 class CViewContainer;
 }  // namespace VSTGUI
@@ -35,6 +36,15 @@ public:
     bool open(void* parent) override;
     void close() override;
     void idle() override;
+    // The size the window has, or will have when it opens now (device pixels).
+    bool getRect(ERect** rect) override;
+    // The host's scale hint ('PreS', 'AeCs', factor in `opt`): answers 1 when taken. An open
+    // window takes the new size at the next idle and tells the host.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // 100, 150 or 200: the factor of the open window, else the one it would open at.
+    int getScalePercent();
+    // Stores the user's choice (0: automatic) and applies it at the next idle.
+    void chooseScale(int percent);
 
     // Link from the effect (any thread).
     void setParameter(VstInt32 index, float value) override;
@@ -76,6 +86,11 @@ private:
     void resetLeds();
     void feedMeters();
     void checkHover();
+    // The size the scale sources give now; the window rectangle follows it.
+    int resolveScale();
+    void showScaleMenu(const VSTGUI::CPoint& where);
+    // Reopens the window at the size the sources give now; false when nothing changed.
+    bool applyRescale();
 
     Calorvane* calorvane;
 
@@ -102,6 +117,9 @@ private:
     std::atomic<bool> pendingLatency{false};
     std::atomic<bool> pendingMeterReset{false};
     std::atomic<bool> windowOpen{false};
+    std::atomic<int> hostScalePercent{0};  // 0: no hint
+    std::atomic<bool> rescalePending{false};
+    int openScalePercent = 100;
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
                   "the audio thread must never wait on the editor");
 };

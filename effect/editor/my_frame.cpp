@@ -16,6 +16,16 @@ void CMyFrame::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
         pendingEntry = nullptr;
         entry->looseFocus(context);
     }
+    if (buttons == -1) buttons = getCurrentMouseButtons();
+    if (backgroundMenu && modalView == nullptr && (buttons & kRButton) != 0 &&
+        (buttons & (kLButton | kModifierKeys)) == 0) {
+        const CView* hit = getViewAt(where, true);
+        if (hit == nullptr || hit->isTypeOf("CViewContainer")) {
+            setFocusView(nullptr);
+            backgroundMenu(where);
+            return;
+        }
+    }
     CFrame::mouse(context, where, buttons);
 }
 

@@ -21,10 +21,24 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 
+// The factor every bitmap is drawn at. Art is drawn in 100 % coordinates; the surface's device
+// scale turns them into device pixels, so the same drawing code serves every factor. One per
+// thread: the factors are drawn side by side.
+inline double& artScale() {
+    thread_local double scale = 1.0;
+    return scale;
+}
+
+// Device pixels of a 100 % length at the current factor.
+inline int scaledPx(double length) { return static_cast<int>(length * artScale() + 0.5); }
+
 // Every bitmap is opaque: the toolkit copies strips without alpha, so each frame carries the
-// panel under it.
+// panel under it. Sizes are at 100 %.
 inline SurfacePtr makeSurface(int widthPx, int heightPx) {
-    return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPx, heightPx));
+    SurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, scaledPx(widthPx), scaledPx(heightPx)));
+    if (artScale() != 1.0) cairo_surface_set_device_scale(surface.get(), artScale(), artScale());
+    return surface;
 }
 
 inline ContextPtr makeContext(cairo_surface_t* surface) {

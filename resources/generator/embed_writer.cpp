@@ -76,8 +76,8 @@ std::string writeEmbeddedSource(const std::vector<EncodedBitmap>& bitmaps,
               "const EmbeddedBitmap kEmbeddedBitmaps[] = {\n";
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
         source << "    {" << bitmaps[i].id << ", " << bitmaps[i].width << ", " << bitmaps[i].height
-               << ", calorvaneBitmapBlob + " << offsets[i] << ", " << bitmaps[i].png.size()
-               << "},\n";
+               << ", calorvaneBitmapBlob + " << offsets[i] << ", " << bitmaps[i].png.size() << ", "
+               << bitmaps[i].scalePercent << "},\n";
     }
     source << "};\n\nconst std::size_t kEmbeddedBitmapCount = " << bitmaps.size()
            << ";\n\n}  // namespace calorvane::resources\n";

@@ -14,6 +14,7 @@ struct EncodedBitmap {
     int width;
     int height;
     std::vector<unsigned char> png;
+    int scalePercent = 100;
 };
 
 // Writes `blobPath` and `sourcePath`; returns an empty text on success, else what failed.

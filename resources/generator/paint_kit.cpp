@@ -103,17 +103,29 @@ void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, doubl
     const int stride = cairo_image_surface_get_stride(surface);
     const int surfaceWidth = cairo_image_surface_get_width(surface);
     const int surfaceHeight = cairo_image_surface_get_height(surface);
+    // The grain is written per device pixel: `rect` is in 100 % coordinates.
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    const auto device = [](int length, double scale) {
+        return static_cast<int>(length * scale + 0.5);
+    };
+    const PixelRect area{device(rect.left, scaleX), device(rect.top, scaleY),
+                         device(rect.right, scaleX), device(rect.bottom, scaleY)};
+    // Streaks keep their length on the panel at every factor.
+    const int streakBase = device(20, scaleX);
+    const double streakSpread = 60.0 * scaleX;
     DeterministicNoise noise(seed);
-    for (int y = std::max(0, rect.top); y < std::min(surfaceHeight, rect.bottom); ++y) {
+    for (int y = std::max(0, area.top); y < std::min(surfaceHeight, area.bottom); ++y) {
         // Each row of the grain has its own brightness, with long streaks along it.
         const double rowShade = noise.next() * 0.55 + noise.next() * 0.45;
         double streak = 0.0;
         int streakLeft = 0;
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
-        for (int x = std::max(0, rect.left); x < std::min(surfaceWidth, rect.right); ++x) {
+        for (int x = std::max(0, area.left); x < std::min(surfaceWidth, area.right); ++x) {
             if (streakLeft-- <= 0) {
                 streak = noise.next() * 0.8;
-                streakLeft = 20 + static_cast<int>((noise.next() + 1.0) * 60.0);
+                streakLeft = streakBase + static_cast<int>((noise.next() + 1.0) * streakSpread);
             }
             const double grain = (rowShade + streak + noise.next() * 0.35) * strength;
             auto channel = [grain](double value) {
@@ -128,6 +140,11 @@ void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, doubl
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y) {
     cairo_save(cr);
     cairo_set_source_surface(cr, from, x - source.left, y - source.top);
+    // Whole device pixels: at 150 % an edge can fall inside a pixel, which would otherwise mix
+    // the copy with what lies under it (black in a fresh strip). At whole factors this changes
+    // nothing.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, x, y, source.width(), source.height());
     cairo_fill(cr);
     cairo_restore(cr);

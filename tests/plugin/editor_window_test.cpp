@@ -202,3 +202,53 @@ TEST_F(EditorWindowTest, HostWindowDestroyedBeforeCloseDoesNotCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves the server's resource database empty again, whatever the test did.
+struct ResourcesReset {
+    platform::X11TestDriver& driver;
+    ~ResourcesReset() { driver.setResources(""); }
+};
+
+VstInt32 fourCharacters(const char (&text)[5]) {
+    return (text[0] << 24) | (text[1] << 16) | (text[2] << 8) | text[3];
+}
+
+TEST_F(EditorWindowTest, OpensAt200PercentUnderXftDpi192AndFollowsTheHostsHint) {
+    ResourcesReset reset{*driver};
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 900);
+    EXPECT_EQ(rect->bottom - rect->top, 920);
+
+    ASSERT_TRUE(openEditor());
+    const std::uintptr_t child = editorWindow();
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(driver->windowSize(child).x, 900);
+    EXPECT_EQ(driver->windowSize(child).y, 920);
+    // The 200 % art reaches the screen pixel for pixel.
+    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground, 200);
+    ASSERT_NE(front, nullptr);
+    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    EXPECT_TRUE(
+        idleUntil([&] { return driver->pixel(child, 17, 301) == background.pixel(17, 301); }));
+
+    // The host's hint outranks the desktop; the open window takes the new size and says so.
+    plugin->clearCallbacks();
+    EXPECT_EQ(plugin->dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("AeCs"),
+                               nullptr, 1.5f),
+              1);
+    EXPECT_TRUE(idleUntil([&] { return driver->windowSize(editorWindow()).x == 675; }));
+    EXPECT_EQ(driver->windowSize(editorWindow()).y, 690);
+    const auto& calls = plugin->callbacks();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const host::CallbackRecord& call) {
+        return call.opcode == audioMasterSizeWindow && call.index == 675 && call.value == 690;
+    }));
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 675);
+    plugin->dispatch(effEditClose);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,25 @@ TEST(BitmapResources, EveryBitmapDecodesAtItsListedSize) {
         if (expected.id != 19009) {  // the grid knob fills columns
             EXPECT_EQ(expected.frames * expected.frameHeight, expected.height);
         }
+    }
+}
+
+TEST(BitmapResources, EveryBitmapIsDrawnAtEachFactorAtItsSizeTimesTheFactor) {
+    for (const ExpectedBitmap& expected : kExpected) {
+        for (const int percent : {150, 200}) {
+            SCOPED_TRACE(std::to_string(expected.id) + " at " + std::to_string(percent));
+            const EmbeddedBitmap* bitmap = findEmbeddedBitmap(expected.id, percent);
+            ASSERT_NE(bitmap, nullptr);
+            EXPECT_EQ(bitmap->scalePercent, percent);
+            const Picture picture(*bitmap);
+            ASSERT_TRUE(picture.ok());
+            // Rounded to whole pixels, so the toolkit's size in points is the 100 % size.
+            EXPECT_EQ(picture.width(), (expected.width * percent + 50) / 100);
+            EXPECT_EQ(picture.height(), (expected.height * percent + 50) / 100);
+            EXPECT_EQ(bitmap->width, picture.width());
+            EXPECT_EQ(bitmap->height, picture.height());
+        }
+        EXPECT_EQ(findEmbeddedBitmap(expected.id, 125), nullptr) << "no such factor";
     }
 }
 

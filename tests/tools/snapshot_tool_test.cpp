@@ -1,15 +1,20 @@
 // calorvane-snapshot end to end: one PNG per embedded bitmap at its own size, and a frame of
-// controls that really shows the controls on the background.
+// controls that really shows the controls on the background; at 100 % the pictures of the
+// documentation exactly, at 150 % and 200 % the same pictures redrawn larger.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/graphics.h"
 #include "resources/embedded_bitmap_table.h"
 #include "tests/support/temp_settings.h"
 
@@ -36,6 +41,8 @@ struct PngSize {
 };
 
 // Width and height from the IHDR chunk, which a PNG must start with.
+std::string suffix(int percent) { return percent == 100 ? "" : "@" + std::to_string(percent); }
+
 PngSize pngSize(const std::string& png) {
     if (png.size() < 24 || png.compare(1, 3, "PNG") != 0 || png.compare(12, 4, "IHDR") != 0)
         return {};
@@ -54,10 +61,11 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     const fs::path log = scratch.path() / "log";
     ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
 
-    ASSERT_GT(resources::kEmbeddedBitmapCount, 30u);
+    ASSERT_GT(resources::kEmbeddedBitmapCount, 90u);
     for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
         const auto& bitmap = resources::kEmbeddedBitmaps[i];
-        const fs::path png = folder / ("bitmap-" + std::to_string(bitmap.id) + ".png");
+        const fs::path png =
+            folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(bitmap.scalePercent) + ".png");
         const PngSize size = pngSize(bytes(png));
         EXPECT_EQ(size.width, static_cast<std::uint32_t>(bitmap.width)) << png;
         EXPECT_EQ(size.height, static_cast<std::uint32_t>(bitmap.height)) << png;
@@ -77,6 +85,102 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     }
     EXPECT_NE(front, rear);
     EXPECT_NE(front, bytes(folder / "bitmap-19000.png"));
+}
+
+struct Picture {
+    platform::Image image;
+    explicit Picture(const fs::path& path) {
+        const std::string png = bytes(path);
+        image = platform::Image::fromPng(reinterpret_cast<const unsigned char*>(png.data()),
+                                         png.size());
+    }
+};
+
+// How far a larger picture, boxed down to 450 x 460, is from the 100 % one: the mean absolute
+// channel difference and the share of pixels with a channel off by more than 64.
+struct Distance {
+    double mean = 0;
+    double farShare = 0;
+};
+
+Distance distanceAfterBoxing(const platform::Image& large, const platform::Image& small,
+                             double factor) {
+    Distance distance;
+    long far = 0;
+    double total = 0;
+    for (int y = 0; y < small.pixelHeight(); ++y) {
+        for (int x = 0; x < small.pixelWidth(); ++x) {
+            // The device pixels that cover this point, weighted by the area they share with it.
+            double sum[3] = {0, 0, 0};
+            double weights = 0;
+            const double left = x * factor, right = (x + 1) * factor;
+            const double top = y * factor, bottom = (y + 1) * factor;
+            for (int ly = static_cast<int>(top); ly < static_cast<int>(std::ceil(bottom)); ++ly) {
+                const double h = std::min<double>(bottom, ly + 1) - std::max<double>(top, ly);
+                for (int lx = static_cast<int>(left); lx < static_cast<int>(std::ceil(right));
+                     ++lx) {
+                    const double w = std::min<double>(right, lx + 1) - std::max<double>(left, lx);
+                    const platform::Rgba p = large.pixel(lx, ly);
+                    sum[0] += p.red * w * h;
+                    sum[1] += p.green * w * h;
+                    sum[2] += p.blue * w * h;
+                    weights += w * h;
+                }
+            }
+            const platform::Rgba q = small.pixel(x, y);
+            const double d[3] = {std::fabs(sum[0] / weights - q.red),
+                                 std::fabs(sum[1] / weights - q.green),
+                                 std::fabs(sum[2] / weights - q.blue)};
+            total += (d[0] + d[1] + d[2]) / 3;
+            if (std::max({d[0], d[1], d[2]}) > 64) ++far;
+        }
+    }
+    const double count = static_cast<double>(small.pixelWidth()) * small.pixelHeight();
+    distance.mean = total / count;
+    distance.farShare = static_cast<double>(far) / count;
+    return distance;
+}
+
+TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
+    TempSettings scratch;
+    const fs::path folder = scratch.path() / "snapshot";
+    const fs::path log = scratch.path() / "log";
+    ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
+
+    // 100 % is the picture the documentation shows, to the byte of every pixel.
+    const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
+    const std::pair<const char*, const char*> documented[] = {{"editor-front", "editor-front"},
+                                                              {"editor-rear", "editor-rear"},
+                                                              {"controls", "editor-controls"}};
+    for (const auto& [name, image] : documented) {
+        const Picture drawn(folder / (std::string(name) + ".png"));
+        const Picture reference(images / (std::string(image) + ".png"));
+        ASSERT_FALSE(drawn.image.empty()) << name;
+        ASSERT_EQ(drawn.image.pixelWidth(), reference.image.pixelWidth()) << name;
+        ASSERT_EQ(drawn.image.pixelHeight(), reference.image.pixelHeight()) << name;
+        long differing = 0;
+        for (int y = 0; y < drawn.image.pixelHeight(); ++y)
+            for (int x = 0; x < drawn.image.pixelWidth(); ++x)
+                if (!(drawn.image.pixel(x, y) == reference.image.pixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << name;
+    }
+
+    for (const char* name : {"editor-front", "editor-rear", "controls"}) {
+        const Picture base(folder / (std::string(name) + ".png"));
+        for (const int percent : {150, 200}) {
+            const Picture large(folder / (std::string(name) + suffix(percent) + ".png"));
+            ASSERT_FALSE(large.image.empty()) << name << percent;
+            EXPECT_EQ(large.image.pixelWidth(), 450 * percent / 100) << name << percent;
+            EXPECT_EQ(large.image.pixelHeight(), 460 * percent / 100) << name << percent;
+            const Distance distance = distanceAfterBoxing(large.image, base.image, percent / 100.0);
+            std::printf("%s at %d %%: mean difference %.2f, pixels far off %.3f %%\n", name,
+                        percent, distance.mean, distance.farShare * 100);
+            // Redrawn, not stretched: edges and text land on other pixels and the brushed
+            // grain is finer, so pixels differ a little everywhere and much along edges only.
+            EXPECT_LT(distance.mean, 7.0) << name << percent;
+            EXPECT_LT(distance.farShare, 0.025) << name << percent;
+        }
+    }
 }
 
 TEST(SnapshotTool, BadArgumentsAndUnwritableFolders) {

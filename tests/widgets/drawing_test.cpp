@@ -1,7 +1,9 @@
 // Drawing with no X server: bitmaps (plain, colour-keyed, alpha), displays and a whole frame.
 #include <gtest/gtest.h>
 
+#include "resources/bitmap_resources.h"
 #include "tests/widgets/widget_fixture.h"
+#include "widgets/bitmap.h"
 #include "widgets/param_display.h"
 #include "widgets/view_container.h"
 
@@ -151,6 +153,76 @@ TEST(OffscreenFrame, DrawsChildrenInOrderWithContainerOffsets) {
     EXPECT_EQ(picture.pixel(22, 22).red, 200) << "first child, moved by the panel's corner";
     EXPECT_EQ(picture.pixel(35, 35).blue, 200) << "later children lie on top";
     EXPECT_FALSE(frame.isOpen());
+}
+
+TEST(ScaledFrame, ViewsDrawInPointsThroughOneScaleAndBitmapsUseTheirOwnSet) {
+    for (const double scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        CFrame frame(CRect(0, 0, 100, 80), std::unique_ptr<platform::PlatformWindow>(), nullptr,
+                     scale);
+        frame.setBackgroundColor({10, 10, 10, 255});
+        auto* box = new CParamDisplay(CRect(20, 10, 40, 30));
+        box->setTextTransparency(false);
+        box->setStyle(kNoTextStyle | kNoFrame);
+        box->setBackColor({200, 0, 0, 255});
+        frame.addView(box);
+        const platform::Image picture = frame.drawToImage();
+        EXPECT_EQ(picture.width(), 100);
+        EXPECT_EQ(picture.pixelWidth(), static_cast<int>(100 * scale));
+        EXPECT_EQ(picture.pixelHeight(), static_cast<int>(80 * scale));
+        const auto device = [scale](int point) { return static_cast<int>(point * scale); };
+        EXPECT_EQ(picture.pixel(device(20), device(10)).red, 200) << "the box's first pixel";
+        EXPECT_EQ(picture.pixel(device(40) - 1, device(30) - 1).red, 200) << "and its last";
+        EXPECT_EQ(picture.pixel(device(40), device(30)).red, 10) << "nothing beyond it";
+        EXPECT_EQ(picture.pixel(device(20) - 1, device(10)).red, 10);
+    }
+
+    // A resource bitmap is drawn from the set made for the factor, pixel for pixel.
+    for (const int percent : {150, 200}) {
+        const EmbeddedBitmap* embedded = findEmbeddedBitmap(19000, percent);
+        if (embedded == nullptr) GTEST_SKIP() << "built without the editor bitmaps";
+        const platform::Image art =
+            platform::Image::fromPng(embedded->png, embedded->pngSize, percent / 100.0);
+        ASSERT_EQ(art.width(), 450);
+        auto* bitmap = new CBitmap(19000);
+        CFrame frame(CRect(0, 0, 450, 460), std::unique_ptr<platform::PlatformWindow>(), nullptr,
+                     percent / 100.0);
+        frame.setBackground(bitmap);
+        bitmap->forget();
+        const platform::Image picture = frame.drawToImage();
+        ASSERT_EQ(picture.pixelWidth(), art.pixelWidth());
+        long differing = 0;
+        for (int y = 0; y < art.pixelHeight(); y += 3)
+            for (int x = 0; x < art.pixelWidth(); x += 3)
+                if (!(picture.pixel(x, y) == art.pixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << percent;
+    }
+}
+
+TEST(ScaledFrame, WindowPositionsAreDividedAndExposuresCoverWholePoints) {
+    auto made = std::make_unique<platform::TestWindow>(300, 300);
+    platform::TestWindow* window = made.get();
+    CFrame frame(CRect(0, 0, 200, 200), std::move(made), nullptr, 1.5);
+    const std::pair<platform::PointerPosition, CPoint> positions[] = {
+        {{0, 0}, {0, 0}},     {{1, 1}, {0, 0}},     {{2, 2}, {1, 1}},
+        {{3, 299}, {2, 199}}, {{-1, -2}, {-1, -2}}, {{450, 30}, {300, 20}},
+    };
+    for (const auto& [device, point] : positions) {
+        window->setPointer({device.x, device.y, 0});
+        CPoint where;
+        frame.getCurrentLocation(where);
+        EXPECT_EQ(where.x, point.x) << device.x;
+        EXPECT_EQ(where.y, point.y) << device.y;
+        EXPECT_EQ(frame.fromWindow(device).x, point.x);
+    }
+    EXPECT_EQ(frame.toWindow({2, 199}).x, 3);
+    EXPECT_EQ(frame.toWindow({2, 199}).y, 299);
+    // An exposure of device pixels 4..7 is points 2..4 (the third only in part).
+    frame.getPicture();
+    window->injectExpose({4, 4, 8, 8});
+    frame.idle();
+    EXPECT_EQ(window->lastPresented.left, 2);
+    EXPECT_EQ(window->lastPresented.right, 5);
 }
 
 TEST(OffscreenContext, MemoryPictureCopiedToAnotherContext) {

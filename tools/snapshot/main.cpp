@@ -2,7 +2,8 @@
 // Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png), a test
 // frame holding one of each control on the editor's background (controls.png), and the whole
 // editor of a fresh effect, front and rear panel with the preset bar (editor-front.png,
-// editor-rear.png).
+// editor-rear.png). Each is drawn at 100 %, and again at 150 % and 200 % with "@150" or
+// "@200" before ".png".
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,9 +68,12 @@ CRect movedTo(const layout::PixelRect& place, int left, int top) {
     return {left, top, left + place.width(), top + place.height()};
 }
 
+std::string suffix(int percent) { return percent == 100 ? "" : "@" + std::to_string(percent); }
+
 bool writeStrips(const std::string& folder, int& missing) {
     for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
         const int id = resources::kEmbeddedBitmaps[i].id;
+        const int percent = resources::kEmbeddedBitmaps[i].scalePercent;
         auto* bitmap = new CBitmap(id);
         if (!bitmap->isLoaded()) {
             ++missing;
@@ -78,17 +82,18 @@ bool writeStrips(const std::string& folder, int& missing) {
             continue;
         }
         CFrame frame(CRect(0, 0, bitmap->getWidth(), bitmap->getHeight()),
-                     std::unique_ptr<platform::PlatformWindow>(), nullptr);
+                     std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
         frame.setBackground(bitmap);
         bitmap->forget();
-        if (!writeFrame(frame, folder + "/bitmap-" + std::to_string(id) + ".png")) return false;
+        if (!writeFrame(frame, folder + "/bitmap-" + std::to_string(id) + suffix(percent) + ".png"))
+            return false;
     }
     return true;
 }
 
-bool writeControls(const std::string& folder) {
+bool writeControls(const std::string& folder, int percent) {
     CMyFrame frame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
-                   std::unique_ptr<platform::PlatformWindow>(), nullptr);
+                   std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
     auto* background = new CBitmap(bitmap::FrontBackground);
     frame.setBackground(background);
 
@@ -187,7 +192,7 @@ bool writeControls(const std::string& folder) {
          {background, knobStrip, drive, meterStandard, meterAlternate, led, glyphs, process, lever,
           meters, rearKnob, knobMode, rocker, saveBank, recallA})
         bitmap->forget();
-    return writeFrame(frame, folder + "/controls.png");
+    return writeFrame(frame, folder + "/controls" + suffix(percent) + ".png");
 }
 
 VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
@@ -215,8 +220,11 @@ private:
 
 // The editor of a fresh effect opened on an off-screen window, as a host would open it, with
 // the needles and an over LED moving.
-bool writeEditor(const std::string& folder) {
+bool writeEditor(const std::string& folder, int percent) {
     ScratchSettings settings;
+    // The user's choice, the second source after a host's hint (none here).
+    const std::string factor = percent == 100 ? "1" : percent == 150 ? "1.5" : "2";
+    ::setenv("CALORVANE_UI_SCALE", factor.c_str(), 1);
     if (!settings.ok()) {
         std::fprintf(stderr, "calorvane-snapshot: cannot create a scratch settings folder\n");
         return false;
@@ -239,19 +247,22 @@ bool writeEditor(const std::string& folder) {
             meters.overL.store(1.0f);
             // Over the Drive knob, so the read-out shows its value.
             const auto drive = layout::frontRect(Param::Drive, Kind::GridKnob);
-            window->setPointer(
-                {static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), 0});
+            window->setPointer({static_cast<int>(drive.centreX()) * percent / 100,
+                                static_cast<int>(drive.centreY()) * percent / 100, 0});
             for (int i = 0; i < 10; ++i) effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
-            written = writeFrame(*editor->getFrame(), folder + "/editor-front.png");
+            written = writeFrame(*editor->getFrame(),
+                                 folder + "/editor-front" + suffix(percent) + ".png");
             effect.setParameter(tag::FrontPanelSwitch, 1.0f);
             effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
-            written = written && writeFrame(*editor->getFrame(), folder + "/editor-rear.png");
+            written = written && writeFrame(*editor->getFrame(),
+                                            folder + "/editor-rear" + suffix(percent) + ".png");
         } else {
             std::fprintf(stderr, "calorvane-snapshot: the editor did not open\n");
         }
         effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
     }
     platform::setWindowMaker({});
+    ::unsetenv("CALORVANE_UI_SCALE");
     return written;
 }
 
@@ -268,10 +279,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     int missing = 0;
-    if (!writeStrips(folder, missing) || !writeControls(folder) || !writeEditor(folder)) return 1;
+    if (!writeStrips(folder, missing)) return 1;
+    for (const int percent : kEmbeddedScalePercents) {
+        if (!writeControls(folder, percent) || !writeEditor(folder, percent)) return 1;
+    }
     std::printf(
         "calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
-        "editor-rear.png to %s\n",
+        "editor-rear.png (each also @150 and @200) to %s\n",
         resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
     return missing == 0 ? 0 : 1;
 }

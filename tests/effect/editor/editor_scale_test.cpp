@@ -1,0 +1,345 @@
+// The editor at 100, 150 and 200 %: where the factor comes from, what the host is told, and
+// gestures that give the same values at every factor (test windows, no X server).
+#include "effect/editor/editor_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effect/core/global_settings.h"
+#include "effect/editor/counter.h"
+#include "effect/editor/counter_glyphs.h"
+#include "effect/editor/my_text_edit.h"
+#include "platform/display_scale.h"
+#include "platform/settings_store.h"
+#include "tests/effect/editor/editor_fixture.h"
+#include "widgets/control.h"
+
+namespace {
+
+namespace layout = calorvane::layout;
+using layout::Kind;
+using Pointer = platform::TestWindow::PointerState;
+
+// Sets (or, with null, removes) an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous)
+            ::setenv(name, previous->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+VstInt32 fourCharacters(const char (&text)[5]) {
+    return (text[0] << 24) | (text[1] << 16) | (text[2] << 8) | text[3];
+}
+
+TEST(EditorScaleSources, TextsAndDesktopValuesGiveTheNearestSupportedFactor) {
+    const std::pair<const char*, int> texts[] = {
+        {"1", 100},   {"1.5", 150}, {"2", 200},   {"200", 200}, {"150%", 150}, {"175 %", 150},
+        {"1.8", 200}, {"3", 200},   {"0.5", 100}, {"120", 100}, {"0", 0},      {"-2", 0},
+        {"two", 0},   {"", 0},      {"2x", 0},    {"nan", 0},   {"1e400", 0},
+    };
+    for (const auto& [text, percent] : texts) EXPECT_EQ(editorScaleFromText(text), percent) << text;
+
+    EXPECT_EQ(desktopScalePercent(192.0, std::nullopt), 200);
+    EXPECT_EQ(desktopScalePercent(144.0, std::nullopt), 150);
+    EXPECT_EQ(desktopScalePercent(143.9, std::nullopt), 0);
+    EXPECT_EQ(desktopScalePercent(96.0, 2.0), 200) << "GDK_SCALE when Xft.dpi asks for nothing";
+    EXPECT_EQ(desktopScalePercent(std::nullopt, 1.0), 0);
+    EXPECT_EQ(desktopScalePercent(std::nullopt, std::nullopt), 0);
+}
+
+TEST(EditorScaleSources, XftDpiIsReadFromTheResourceText) {
+    EXPECT_EQ(platform::parseXftDpi("Xft.dpi:\t192\n"), 192.0);
+    EXPECT_EQ(platform::parseXftDpi("Xft.antialias:\t1\nXft.dpi: 144\nXft.hinting:\t1"), 144.0);
+    EXPECT_EQ(platform::parseXftDpi("Xft.dpi:\t96\nXft.dpi:\t192\n"), 192.0) << "last one wins";
+    EXPECT_EQ(platform::parseXftDpi("Xft.dpi:\tlarge\n"), std::nullopt);
+    EXPECT_EQ(platform::parseXftDpi("*dpi:\t192\n"), std::nullopt);
+    EXPECT_EQ(platform::parseXftDpi(""), std::nullopt);
+}
+
+class EditorScaleTest : public editor_test::EditorFixture {
+protected:
+    // Nothing from the machine running the tests: no display, no GDK_SCALE, no user variable.
+    ScopedVariable display{"DISPLAY", nullptr};
+    ScopedVariable gdk{"GDK_SCALE", nullptr};
+    ScopedVariable user{"CALORVANE_UI_SCALE", nullptr};
+
+    std::pair<int, int> rectSize() {
+        ERect* rect = nullptr;
+        if (dispatch(effEditGetRect, 0, 0, &rect) != 1 || rect == nullptr) return {0, 0};
+        return {rect->right - rect->left, rect->bottom - rect->top};
+    }
+    VstIntPtr hint(float factor) {
+        return dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("AeCs"), nullptr,
+                        factor);
+    }
+};
+
+TEST_F(EditorScaleTest, FirstSourceFoundWinsAndTheRectangleIsTheWindowsSize) {
+    EXPECT_EQ(rectSize(), std::make_pair(450, 460)) << "nothing says otherwise";
+    {
+        ScopedVariable gdkTwo{"GDK_SCALE", "2"};
+        EXPECT_EQ(rectSize(), std::make_pair(900, 920));
+        ASSERT_TRUE(writeEditorScalePercent(150));
+        EXPECT_EQ(rectSize(), std::make_pair(675, 690)) << "the user's choice beats the desktop";
+        ScopedVariable variable{"CALORVANE_UI_SCALE", "1"};
+        EXPECT_EQ(rectSize(), std::make_pair(450, 460)) << "the variable beats the setting";
+        EXPECT_EQ(hint(2.0f), 1);
+        EXPECT_EQ(rectSize(), std::make_pair(900, 920)) << "the host's hint beats everything";
+    }
+    open();
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(window->height(), 920);
+    EXPECT_EQ(rectSize(), std::make_pair(900, 920));
+    EXPECT_EQ(picture().pixelWidth(), 900);
+    EXPECT_EQ(editor->getFrame()->getSize().width(), 450) << "views stay at 450 x 460";
+}
+
+TEST_F(EditorScaleTest, HintsThatAreNotOursOrNotFactorsAreRefused) {
+    EXPECT_EQ(
+        dispatch(effVendorSpecific, fourCharacters("PreS"), fourCharacters("XXXX"), nullptr, 2.0f),
+        0);
+    EXPECT_EQ(dispatch(effVendorSpecific, 0, fourCharacters("AeCs"), nullptr, 2.0f), 0);
+    EXPECT_EQ(hint(0.0f), 0);
+    EXPECT_EQ(hint(-1.0f), 0);
+    EXPECT_EQ(rectSize(), std::make_pair(450, 460));
+    EXPECT_EQ(hint(1.7f), 1);
+    EXPECT_EQ(rectSize(), std::make_pair(675, 690)) << "nearest supported factor";
+    EXPECT_EQ(hint(9.0f), 1);
+    EXPECT_EQ(rectSize(), std::make_pair(900, 920));
+}
+
+TEST_F(EditorScaleTest, AHintWhileOpenReopensAtTheNewSizeAndTellsTheHost) {
+    open();
+    EXPECT_EQ(window->width(), 450);
+    // The host's record of size requests.
+    static std::vector<std::pair<VstInt32, VstIntPtr>> sizes;
+    sizes.clear();
+    effect = std::make_unique<Calorvane>(
+        [](AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float) -> VstIntPtr {
+            if (opcode == audioMasterVersion) return 2400;
+            if (opcode == audioMasterSizeWindow) sizes.emplace_back(index, value);
+            return opcode == audioMasterSizeWindow ? 1 : 0;
+        });
+    editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+    open();
+    // The rear panel stays in front across the new size.
+    effect->setParameter(layout::tag::FrontPanelSwitch, 1.0f);
+    idle();
+    ASSERT_FALSE(editor->isFrontPanelShown());
+    effect->setParameter(Param::Drive, 0.8f);
+
+    EXPECT_EQ(hint(2.0f), 1);
+    EXPECT_EQ(window->width(), 450) << "nothing happens until the next idle";
+    idle();
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(window->height(), 920);
+    EXPECT_EQ(sizes, (std::vector<std::pair<VstInt32, VstIntPtr>>{{900, 920}}));
+    EXPECT_EQ(rectSize(), std::make_pair(900, 920));
+    EXPECT_FALSE(editor->isFrontPanelShown());
+    EXPECT_FLOAT_EQ(editor->getControl(Param::Drive)->getValue(), 0.8f);
+
+    EXPECT_EQ(hint(2.0f), 1);
+    idle();
+    EXPECT_EQ(sizes.size(), 1u) << "the same size again asks the host for nothing";
+}
+
+TEST_F(EditorScaleTest, TheUsersChoiceFromTheMenuPersistsAcrossInstances) {
+    open();
+    // A right-click on a control is the control's.
+    const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    window->setPopupChoice(200);
+    press(static_cast<int>(drive.centreX()), static_cast<int>(drive.centreY()), VSTGUI::kRButton);
+    EXPECT_TRUE(window->lastMenu.empty());
+    window->setPopupChoice(-1);
+
+    // On the bare panel it offers the sizes.
+    window->setPopupChoice(150);
+    window->injectMouseDown(8, 150, VSTGUI::kRButton);
+    idle();
+    ASSERT_EQ(window->lastMenu.size(), 5u);
+    EXPECT_EQ(window->lastMenu[1].text, "Automatic");
+    EXPECT_TRUE(window->lastMenu[1].checked);
+    EXPECT_EQ(window->lastMenu[3].text, "150 %");
+    idle();
+    EXPECT_EQ(window->width(), 675) << "taken at once";
+    EXPECT_EQ(readEditorScalePercent(), 150);
+
+    // Another instance, as the next session would make it.
+    dispatch(effEditClose);
+    effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+    editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+    EXPECT_EQ(rectSize(), std::make_pair(675, 690));
+    open();
+    EXPECT_EQ(window->width(), 675);
+    // Device pixel (12, 225) is frame point (8, 150): the menu is offered there again, ticked.
+    window->injectMouseDown(12, 225, VSTGUI::kRButton);
+    idle();
+    ASSERT_EQ(window->lastMenu.size(), 5u);
+    EXPECT_TRUE(window->lastMenu[3].checked);
+    EXPECT_EQ(window->lastMenuOrigin.x, 12);
+    EXPECT_EQ(window->lastMenuOrigin.y, 225);
+}
+
+TEST_F(EditorScaleTest, DamagedOrAbsurdStoredScalesReadAs100Percent) {
+    ScopedVariable gdkTwo{"GDK_SCALE", "2"};
+    const platform::SettingsStore store(kSettingsKey);
+    const std::pair<platform::SettingValue, int> stored[] = {
+        {std::string("150"), 150},    {std::string("auto"), 200},
+        {std::string("banana"), 100}, {std::string("9000"), 100},
+        {std::string("-150"), 100},   {std::string(""), 100},
+        {std::string("150 "), 100},   {platform::Bytes{0, 0, 0x16, 0x43}, 100},
+    };
+    for (const auto& [value, expected] : stored) {
+        ASSERT_TRUE(store.write({{"editorscale", value}}));
+        const int percent = expected == 200 ? 0 : expected;
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(readEditorScalePercent(), percent) << *text;
+        }
+        const auto size = rectSize();
+        EXPECT_EQ(size.first, 450 * expected / 100);
+        EXPECT_EQ(size.second, 460 * expected / 100);
+    }
+    // The six settings beside it are left alone by the scale, and the scale by them.
+    writeGlobalSetting(Param::KnobMode, 1.0f);
+    ASSERT_TRUE(writeEditorScalePercent(200));
+    EXPECT_EQ(readGlobalSetting(Param::KnobMode), 1.0f);
+    writeGlobalSetting(Param::VuRefer, 0.25f);
+    EXPECT_EQ(readEditorScalePercent(), 200);
+}
+
+// Where a gesture ends at one factor: the pointer states are in the window's device pixels.
+struct Gesture {
+    const char* name;
+    int knobMode;
+    int buttons;
+    std::vector<std::pair<int, int>> moves;  // relative to the press, in 100 % points
+};
+
+TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
+    const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    const int x = static_cast<int>(drive.centreX());
+    const int y = static_cast<int>(drive.centreY());
+    const Gesture gestures[] = {
+        {"linear up", VSTGUI::kLinearMode, VSTGUI::kLButton, {{0, -10}, {0, -37}}},
+        {"linear right with shift",
+         VSTGUI::kLinearMode,
+         VSTGUI::kLButton | VSTGUI::kShift,
+         {{20, 0}, {61, -3}}},
+        {"circular", VSTGUI::kCircularMode, VSTGUI::kLButton, {{-20, 10}, {25, -30}, {40, 5}}},
+    };
+    for (const Gesture& gesture : gestures) {
+        std::vector<float> ends;
+        for (const char* factor : {"1", "1.5", "2"}) {
+            ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
+            effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+            editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+            open();
+            const double scale = std::stod(factor);
+            // The first device pixel of each point.
+            const auto device = [scale](int point) {
+                return static_cast<int>(std::ceil(point * scale));
+            };
+            effect->setParameter(Param::KnobMode,
+                                 gesture.knobMode == VSTGUI::kLinearMode ? 1.0f : 0.0f);
+            effect->setParameter(Param::Drive, 0.5f);
+            idle();
+            ASSERT_EQ(VSTGUI::CFrame::editorKnobMode(), gesture.knobMode);
+            idle();
+            // Each state is read more than once: the editor's hover check reads the pointer
+            // too when the drag lets it idle.
+            std::vector<Pointer> drag(3, {device(x), device(y), gesture.buttons});
+            for (const auto& [dx, dy] : gesture.moves)
+                drag.insert(drag.end(), 3, {device(x + dx), device(y + dy), gesture.buttons});
+            drag.push_back({drag.back().x, drag.back().y, 0});
+            window->setPointer({device(x), device(y), gesture.buttons});
+            window->queuePointer(drag);
+            window->injectMouseDown(device(x), device(y), gesture.buttons);
+            // The frame's own pump, as the window delivers the press (the editor's idle would
+            // first read the pointer for its hover check).
+            editor->getFrame()->idle();
+            const float dragged = effect->getParameter(Param::Drive);
+            // Two wheel steps up over the knob.
+            window->advanceTicks(1000);
+            window->injectWheel(device(x), device(y), 1.0f);
+            window->injectWheel(device(x), device(y), 1.0f);
+            idle();
+            ends.push_back(dragged);
+            ends.push_back(effect->getParameter(Param::Drive));
+            dispatch(effEditClose);
+        }
+        ASSERT_EQ(ends.size(), 6u);
+        EXPECT_NE(ends[0], 0.5f) << gesture.name << ": the drag moved the knob";
+        EXPECT_NE(ends[1], ends[0]) << gesture.name << ": the wheel moved the knob";
+        for (std::size_t i = 2; i < ends.size(); i += 2) {
+            EXPECT_EQ(ends[i], ends[0]) << gesture.name << " drag at factor " << i / 2;
+            EXPECT_EQ(ends[i + 1], ends[1]) << gesture.name << " wheel at factor " << i / 2;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorScaleTest, HoverAndValueEntryWorkTheSameAtEveryFactor) {
+    const layout::PixelRect knee = layout::frontRect(Param::Knee, Kind::StripKnob);
+    const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+    for (const char* factor : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(factor);
+        ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
+        effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+        editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+        effect->setParameter(Param::FineTune, 1.0f);
+        open();
+        const double scale = std::stod(factor);
+        // The last device pixel of the knob's last point is still over the knob.
+        pointAt(static_cast<int>(std::ceil(knee.right * scale)) - 1,
+                static_cast<int>(std::ceil(knee.bottom * scale)) - 1);
+        int idles = 0;
+        while (editor->getReadout()->getUnit() != UnitPercent && idles < 20) {
+            idle();
+            ++idles;
+        }
+        EXPECT_LE(idles, 9) << "the hover check runs every ninth idle at every factor";
+        EXPECT_FLOAT_EQ(editor->getReadout()->getValue(), effect->getParameterValue(Param::Knee));
+
+        // A double-click on Drive opens the field; 12 and Return give +12 dB.
+        const int x = static_cast<int>(std::ceil(drive.centreX() * scale));
+        const int y = static_cast<int>(std::ceil(drive.centreY() * scale));
+        window->injectMouseDown(x, y, VSTGUI::kLButton);
+        editor->getFrame()->idle();
+        window->advanceTicks(50);
+        window->injectMouseDown(x, y, VSTGUI::kLButton);
+        editor->getFrame()->idle();
+        ASSERT_TRUE(editor->getValueEntry()->isEditing());
+        typeKey('1');
+        typeKey('2');
+        typeKey(0, platform::kKeyReturn);
+        EXPECT_FLOAT_EQ(effect->getParameter(Param::Drive), 0.75f);
+        dispatch(effEditClose);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BatteryBuild {
@@ -21,6 +22,10 @@ struct BatteryBuild {
     // A parameter switch during playback may overshoot the louder of the steady-state peaks
     // before and after it by at most this factor.
     double switchOvershoot;
+    // The index that picks one or three bands, and a setting where a detector reset mid-stream
+    // shows at once: a large small-signal gain (Drive and FineTune up) and no brick wall.
+    int modeIndex;
+    std::vector<std::pair<int, float>> loudSetting;
 };
 
 inline std::vector<int> indexRange(int first, int last) {
@@ -31,7 +36,9 @@ inline std::vector<int> indexRange(int first, int last) {
 
 inline const std::vector<BatteryBuild>& batteryBuilds() {
     static const std::vector<BatteryBuild> builds = {
-        {"main", CALORVANE_PLUGIN_PATH, 42, 1, indexRange(0, 30), 64, 2},
+        {"main", CALORVANE_PLUGIN_PATH, 42, 1, indexRange(0, 30), 64, 2, 1,
+         {{0, 1}, {4, 1}, {5, 0.76f}, {6, 0.19f}, {7, 0.47f}, {12, 0.71f}, {13, 0.49f}, {14, 0.92f},
+          {15, 0.4f}, {16, 0.96f}, {17, 0.02f}, {24, 1}, {26, 0.85f}, {27, 0.66f}, {29, 0.06f}}},
     };
     return builds;
 }

@@ -125,6 +125,65 @@ TEST_P(SwitchingTransientTest, AllParametersAtOnceBetweenRandomExtremes) {
     std::printf("largest overshoot x%.3f (%s)\n", worst.ratio, worst.what.c_str());
 }
 
+// Renders `input` in blocks of 512, calling `between` before each block.
+template <typename Between>
+Stereo renderWithChanges(host::VstPlugin& plugin, const Stereo& input, Between between) {
+    Stereo out{std::vector<double>(input.size()), std::vector<double>(input.size())};
+    std::vector<float> inL(512), inR(512), outL(512), outR(512);
+    for (std::size_t start = 0, block = 0; start + 512 <= input.size(); start += 512, ++block) {
+        between(block);
+        for (std::size_t i = 0; i < 512; ++i)
+            inL[i] = static_cast<float>(input.left[start + i]), inR[i] = static_cast<float>(input.right[start + i]);
+        float* inputs[2] = {inL.data(), inR.data()};
+        float* outputs[2] = {outL.data(), outR.data()};
+        plugin.process(inputs, outputs, 512);
+        for (std::size_t i = 0; i < 512; ++i) out.left[start + i] = outL[i], out.right[start + i] = outR[i];
+    }
+    return out;
+}
+
+// Mode sent again with its current value (hosts repeat automation, presets apply every value)
+// leaves the sound untouched; switched for real, it throws no burst over the steady sound of
+// either kernel. Loud swells keep full-scale audio in the rings at the moment of the switch.
+TEST_P(SwitchingTransientTest, ModeSentAgainOrSwitchedDuringLoudPlaybackThrowsNoBurst) {
+    const BatteryBuild& build = GetParam();
+    constexpr std::size_t kSwitchBlock = 40;
+    for (double level : {0.3, 1.0, 3.0})
+        for (float mode : {0.0f, 1.0f}) {
+            const Stereo input = noise(512 * 90, level, 17);
+            const auto prepared = [&](float withMode) {
+                auto plugin = loadBuild(build, 44100, 512);
+                for (const auto& [index, value] : build.loudSetting) plugin->setParameter(index, value);
+                plugin->setParameter(build.modeIndex, withMode);
+                plugin->resume();
+                return plugin;
+            };
+            auto heldPlugin = prepared(mode), otherPlugin = prepared(1 - mode);
+            auto resentPlugin = prepared(mode), switchedPlugin = prepared(mode);
+            ASSERT_TRUE(heldPlugin && otherPlugin && resentPlugin && switchedPlugin);
+            const auto nothing = [](std::size_t) {};
+            const Stereo held = renderWithChanges(*heldPlugin, input, nothing);
+            const Stereo other = renderWithChanges(*otherPlugin, input, nothing);
+            const Stereo resent = renderWithChanges(*resentPlugin, input, [&](std::size_t block) {
+                if (block % 5 == 3) resentPlugin->setParameter(build.modeIndex, mode);
+            });
+            const Stereo switched = renderWithChanges(*switchedPlugin, input, [&](std::size_t block) {
+                if (block == kSwitchBlock) switchedPlugin->setParameter(build.modeIndex, 1 - mode);
+            });
+            const std::string what = "level " + std::to_string(level) + ", mode " + std::to_string(mode);
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < held.size(); ++i)
+                differing += resent.left[i] != held.left[i] || resent.right[i] != held.right[i];
+            EXPECT_EQ(differing, 0u) << what << ": peak " << peakOf(resent, 0, resent.size())
+                                     << " with Mode sent again, " << peakOf(held, 0, held.size()) << " without";
+            const std::size_t from = 512 * kSwitchBlock;
+            const double steady = std::max(peakOf(held, from, held.size()), peakOf(other, from, other.size()));
+            const double peak = peakOf(switched, from, switched.size());
+            std::printf("%s: steady %.3f, after the switch %.3f\n", what.c_str(), steady, peak);
+            EXPECT_LE(peak, build.switchOvershoot * steady) << what;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, SwitchingTransientTest, ::testing::ValuesIn(batteryBuilds()), buildName);
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The A memory as another instance or a damaged disk left it: any file content is recalled
 // without a crash, and every value the effect then holds is a finite number in [0, 1].
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "effect/core/global_settings.h"
 #include "effect/presets/preset_system_effect.h"
@@ -24,6 +27,12 @@ std::filesystem::path memoFile() {
             std::filesystem::temp_directory_path() / ("calorvane-fuzz-memo-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("CALORVANE_SETTINGS_DIR", folder.c_str(), 1);
+        static std::filesystem::path removeAtExit;
+        removeAtExit = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         return platform::SettingsStore(std::string(kSettingsKey) + "\\MemoA").file();
     }();
     return file;

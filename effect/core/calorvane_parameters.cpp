@@ -116,9 +116,16 @@ void Calorvane::publishSettings(unsigned resets) {
 
 void Calorvane::applyParameter(VstInt32 index, float& value) {
     const float x = value;
-    if (index < Param::IndexCount) params[static_cast<std::size_t>(index)].store(x);
+    const float previous = index < Param::IndexCount ? params[static_cast<std::size_t>(index)].exchange(x) : 0;
 
     switch (index) {
+        case Param::Mode:
+            // The other kernel starts as after resume: from empty rings as well as fresh
+            // detectors (its row asks for both). Fresh detectors alone would apply the
+            // small-signal gain to the loud audio still in the rings (bursts of 20 to 30 dB with
+            // Brickwall off). The same position sent again (automation, a preset) changes nothing.
+            publishSettings(switchOf(previous) != switchOf(x) ? model::parameterRow(Param::Mode)->resets : 0);
+            break;
         case Param::MeterDelay:
             if (x < 0.06125f) {
                 value = 0;

@@ -82,7 +82,7 @@ constexpr ParameterRow kRows[] = {
     {Param::Process, "Process", " Process ", "", Unit::Switch, 2, true, kClearBuffers,
      nullptr, nullptr, 0, -1, 0, 1, kOffOn, "off|on"},
     {Param::Mode, "Mode", " Mode", "", Unit::Switch, 2, false,
-     kResetFilterStates,
+     kClearBuffers | kResetFilterStates,
      nullptr, nullptr, 0, -1, 0, 1, kBands, "single|multi"},
     {Param::MonoStereo, "Mono Stereo", " Mono Stereo", "", Unit::Switch, 2, true, kNoReset,
      nullptr, nullptr, 0, -1, 0, 1, kMonoStereo, "mono|stereo"},

@@ -76,7 +76,6 @@ public:
     // State readers for the texts and tests (any thread): what the parameters give now.
     // `normalized` takes a parameter (Param::), not a host index.
     float normalized(int parameter) const;
-    const model::EffectVariant& description() const { return variant; }
     // The host index of a parameter in this build, or -1.
     int hostIndex(int parameter) const { return model::hostIndexOf(variant, parameter); }
     std::size_t ringMemoryBytes() const { return path.ringMemoryBytes(); }

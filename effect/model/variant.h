@@ -26,10 +26,18 @@ struct FactoryValueChange {
     float from, to;
 };
 
+// The host indices of the editor's own controls: a change there reaches the editor through
+// setParameter as a parameter change does (the panel switches swap the panels that way).
+struct EditorTags {
+    int readout, frontPanelSwitch, rearPanelSwitch, ledLeft, ledRight, latencyArea, valueEntry;
+};
+
+// The editor's differences: its art, whether it shows FAT, and its own controls' indices.
 struct EditorArt {
     int frontBackgroundBitmap;
     int processToggleBitmap;
     bool fatToggle;
+    EditorTags tags;
 };
 
 struct EffectVariant {
@@ -106,7 +114,7 @@ inline constexpr EffectVariant kMainVariant{
     1023,
     {FactoryValueChange{Param::LowRel, 0, 0}, FactoryValueChange{Param::HighRel, 0, 0}},
     kMainCore,
-    EditorArt{19000, 19014, true},
+    EditorArt{19000, 19014, true, EditorTags{50, 52, 53, 54, 55, 56, 58}},
 };
 
 // The classic build: no oversampling, a shorter look-ahead, narrower band ranges. Its factory
@@ -124,7 +132,7 @@ inline constexpr EffectVariant kClassicVariant{
     255,
     {FactoryValueChange{Param::LowRel, 0.75f, 1.0f}, FactoryValueChange{Param::HighRel, 0.25f, 0.0f}},
     kClassicCore,
-    EditorArt{19100, 19114, false},
+    EditorArt{19100, 19114, false, EditorTags{56, 60, 61, 62, 63, 64, 66}},
 };
 
 }  // namespace model

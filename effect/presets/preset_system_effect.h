@@ -54,6 +54,9 @@ public:
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     bool setProcessPrecision(VstInt32 /*precision*/) override { return true; }
 
+    // What this build is: its layout, ranges, core and editor art.
+    const model::EffectVariant& description() const { return layout; }
+
     // Slot access for the file and memo operations and the editor; null outside 0..30.
     CProgram* preset(int slot);
     bool isApplyingPreset() const { return applyingPreset.load(); }

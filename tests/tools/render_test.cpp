@@ -170,6 +170,18 @@ TEST_F(RenderTest, ErrorsExitWithTheirCodeAndWriteNothing) {
 }
 
 // The plug-in's own display texts are the oracle: a value given in display units shows as itself.
+// The display text of host index `index` in a --list-params listing; "(missing)" when absent.
+std::string displayIn(const std::string& listing, int index) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "\n%5d  ", index);
+    const auto line = listing.find(prefix);
+    if (line == std::string::npos) return "(missing)";
+    const auto nameEnd = listing.find('"', listing.find('"', line) + 1);
+    const auto displayStart = listing.find('"', nameEnd + 1) + 1;
+    const auto displayEnd = listing.find('"', displayStart);
+    return listing.substr(displayStart, displayEnd - displayStart);
+}
+
 TEST_F(RenderTest, SettingsInDisplayUnitsShowAsGiven) {
     struct Case {
         const char* arguments;
@@ -198,19 +210,41 @@ TEST_F(RenderTest, SettingsInDisplayUnitsShowAsGiven) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(render(std::string("--list-params ") + c.arguments), 0) << c.arguments << "\n" << log();
-        const std::string listing = log();
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "\n%5d  ", c.index);
-        const auto line = listing.find(prefix);
-        ASSERT_NE(line, std::string::npos) << c.arguments << "\n" << listing;
-        const auto nameEnd = listing.find('"', listing.find('"', line) + 1);
-        const auto displayStart = listing.find('"', nameEnd + 1) + 1;
-        const auto displayEnd = listing.find('"', displayStart);
-        EXPECT_EQ(listing.substr(displayStart, displayEnd - displayStart), c.display) << c.arguments;
+        EXPECT_EQ(displayIn(log(), c.index), c.display) << c.arguments << "\n" << log();
     }
     ASSERT_EQ(render("--list-params"), 0);
     for (const char* identity : {"KYT Calorvane2", "www.kytheral.com", "KKCV", "639 samples"})
         EXPECT_NE(log().find(identity), std::string::npos) << identity << "\n" << log();
+}
+
+// The classic build through the same options: its own indices, band ranges and factory values.
+TEST_F(RenderTest, ClassicLayoutTakesPresetsAndDisplayUnits) {
+    struct Case {
+        const char* arguments;
+        int index;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"--set LowSat=6", 15, "6.00"},
+        {"--set LowRel=4x", 18, "4.00"},
+        {"--set LR=r", 36, " R "},
+        {"--set FineTune=25 --set Drive=6", 4, "6.00"},
+        {"--set Brickwall=off", 34, " Off "},
+        {"--preset \"Mix Finalize 1\"", 18, "4.00"},  // the main build's factor, at 1.0 here
+        {"--preset \"Mix Finalize 1\"", 28, "100"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(render(std::string("--list-params ") + c.arguments, CALORVANE_CLASSIC_PLUGIN_PATH), 0)
+            << c.arguments << "\n" << log();
+        EXPECT_EQ(displayIn(log(), c.index), c.display) << c.arguments << "\n" << log();
+    }
+    ASSERT_EQ(render("--list-params", CALORVANE_CLASSIC_PLUGIN_PATH), 0);
+    for (const char* shown : {"KYT Calorvane - analog", "KkCV", "127 samples", "LowSat: -6..6 dB", "LowRel: x0.25..x4"})
+        EXPECT_NE(log().find(shown), std::string::npos) << shown << "\n" << log();
+    EXPECT_EQ(log().find("FAT:"), std::string::npos) << "no FAT to set";
+    EXPECT_EQ(render("--list-params --fat", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << log();
+    EXPECT_EQ(render("--list-params --set FAT=on", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << log();
+    EXPECT_EQ(render("--list-params --set LowSat=7", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << "outside -6..6";
 }
 
 // Another latency (not a multiple of the block), files shorter than it, empty files and a

@@ -117,22 +117,30 @@ inline constexpr EffectVariant kMainVariant{
     EditorArt{19000, 19014, true, EditorTags{50, 52, 53, 54, 55, 56, 58}},
 };
 
-// The classic build: no oversampling, a shorter look-ahead, narrower band ranges. Its factory
-// band releases are moved so that the release factors stay those of the main build (4, 0.25).
-inline constexpr EffectVariant kClassicVariant{
-    "KYT Calorvane",
-    "KYT Calorvane - analog saturation & compression emulator",
-    fourCharCode("KkCV"),
-    48,
-    detail::classicLayout(),
-    65,
-    47,
-    BandSatRange::Narrow,
-    BandReleaseRange::Narrow,
-    255,
-    {FactoryValueChange{Param::LowRel, 0.75f, 1.0f}, FactoryValueChange{Param::HighRel, 0.25f, 0.0f}},
-    kClassicCore,
-    EditorArt{19100, 19114, false, EditorTags{56, 60, 61, 62, 63, 64, 66}},
-};
+namespace detail {
+// The classic build is the main one with these differences: no oversampling, a shorter
+// look-ahead, narrower band ranges, its own layout, art and editor indices. Its factory band
+// releases move so that the release factors stay those of the main build (4 and 0.25).
+constexpr EffectVariant classicVariant() {
+    EffectVariant classic = kMainVariant;
+    classic.effectName = "KYT Calorvane";
+    classic.productString = "KYT Calorvane - analog saturation & compression emulator";
+    classic.uniqueId = fourCharCode("KkCV");
+    classic.numParams = 48;
+    classic.parameterAtIndex = classicLayout();
+    classic.stereoSelectorIndex = 65;
+    classic.lastSpareIndex = 47;
+    classic.bandSat = BandSatRange::Narrow;
+    classic.bandRelease = BandReleaseRange::Narrow;
+    classic.meterDelayLimit = 255;
+    classic.factoryChanges = {FactoryValueChange{Param::LowRel, 0.75f, 1.0f},
+                              FactoryValueChange{Param::HighRel, 0.25f, 0.0f}};
+    classic.core = kClassicCore;
+    classic.editor = EditorArt{19100, 19114, false, EditorTags{56, 60, 61, 62, 63, 64, 66}};
+    return classic;
+}
+}  // namespace detail
+
+inline constexpr EffectVariant kClassicVariant = detail::classicVariant();
 
 }  // namespace model

@@ -132,8 +132,11 @@ TEST_F(ClassicTest, FactorySlotsAtTheClassicIndices) {
         const CProgram& program = *effect.preset(slot);
         EXPECT_EQ(program.getParameter(28), 1.0f) << "FineTune, slot " << slot;
         EXPECT_EQ(program.getParameter(34), 1.0f) << "Brickwall, slot " << slot;
-        for (int index = 23; index < Param::PresetCount; ++index)
-            if (index != 28 && index != 34) EXPECT_EQ(program.getParameter(index), 0) << index << ", slot " << slot;
+        for (int index = 23; index < Param::PresetCount; ++index) {
+            if (index != 28 && index != 34) {
+                EXPECT_EQ(program.getParameter(index), 0) << index << ", slot " << slot;
+            }
+        }
         // Slots 8 to 13 keep the main build's release factors, 4 and 0.25.
         const bool tape = slot >= 8 && slot <= 13;
         EXPECT_EQ(program.getParameter(18), tape ? 1.0f : 0.5f) << slot;

@@ -1,4 +1,4 @@
-// Realtime factor of each kernel: SignalPath::process on a stereo signal in 512-frame host
+// Realtime factor of each kernel, for both builds' cores: SignalPath::process on a stereo signal in 512-frame host
 // blocks, reported as the counter "realtime" (audio seconds per CPU second).
 #include <benchmark/benchmark.h>
 
@@ -26,8 +26,9 @@ constexpr Kernel kKernels[] = {
 };
 
 // The default preset with the chosen kernel and Drive +6 dB (so the gain moves), resumed at `rate`.
-std::unique_ptr<SignalPath> makePath(const Kernel& kernel, double rate, bool fat) {
-    auto path = std::make_unique<SignalPath>();
+std::unique_ptr<SignalPath> makePath(const Kernel& kernel, double rate, bool fat,
+                                     const model::CoreConfiguration& core) {
+    auto path = std::make_unique<SignalPath>(core);
     SignalSettings settings;
     ProcessingValues& v = settings.values;
     v.processOn = kernel.processOn;
@@ -40,7 +41,7 @@ std::unique_ptr<SignalPath> makePath(const Kernel& kernel, double rate, bool fat
     v.kneeScale = inverseCurve(v, static_cast<float>(1 / v.ceilingGain));
     v.smallSignalGain = smallSignalGain(v);
     settings.updateFilters(rate);
-    settings.updateDynamics(rate);
+    settings.updateDynamics(rate, core);
     path->publish(settings);
     path->resetRingPositions(rate);
     path->clearBuffers();
@@ -65,8 +66,9 @@ struct TestSignal {
 };
 
 template <typename Sample>
-void processKernel(benchmark::State& state, const Kernel& kernel, double rate, bool fat) {
-    const auto path = makePath(kernel, rate, fat);
+void processKernel(benchmark::State& state, const Kernel& kernel, double rate, bool fat,
+                   const model::CoreConfiguration& core = model::kMainCore) {
+    const auto path = makePath(kernel, rate, fat, core);
     const TestSignal<Sample> signal;
     constexpr int kBlock = TestSignal<Sample>::kBlock;
     std::vector<Sample> outLeft(kBlock), outRight(kBlock);
@@ -95,6 +97,14 @@ const bool registered = [] {
                     processKernel<double>(state, kernel, rate, fat);
                 });
             }
+    // The classic build's core: shorter rings, no oversampling.
+    for (const Kernel& kernel : kKernels)
+        for (double rate : {44100.0, 96000.0}) {
+            const std::string setting = std::string(kernel.name) + "/" + std::to_string(static_cast<int>(rate)) + "/classic";
+            benchmark::RegisterBenchmark((setting + "/32bit").c_str(), [=](benchmark::State& state) {
+                processKernel<float>(state, kernel, rate, false, model::kClassicCore);
+            });
+        }
     return true;
 }();
 

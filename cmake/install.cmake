@@ -11,7 +11,7 @@ foreach(tool calorvane-render calorvane-presets calorvane-demo-signal calorvane-
 endforeach()
 
 if(TARGET calorvane2_vst)
-  # Every build of the effect beside the main one (the classic build, once it exists).
+  # Both builds of the effect: KYT Calorvane2 and the classic KYT Calorvane.
   install(CODE "
     set(vst_dir \"${CALORVANE_VST_DIR}\")
     if(NOT vst_dir)

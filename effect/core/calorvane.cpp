@@ -16,7 +16,7 @@ constexpr VstInt32 kFallbackBlockSize = 256;
 }  // namespace
 
 Calorvane::Calorvane(audioMasterCallback audioMaster, const model::EffectVariant& variant)
-    : CPresetSystemEffect(audioMaster, 1, variant.numParams), variant(variant) {
+    : CPresetSystemEffect(audioMaster, 1, variant), variant(variant), path(variant.core) {
     // Meter settings first, then the over count and knob mode, as the store has them.
     for (int index : {Param::VuIntegr, Param::VuRefer, Param::PpmIntegr, Param::PpmReturn})
         applyGlobalSetting(index);
@@ -58,13 +58,14 @@ Calorvane::~Calorvane() {
     setEditor(nullptr);
 }
 
-void Calorvane::applyGlobalSetting(int index) { setParameter(index, readGlobalSetting(index)); }
+// The store keys the settings by parameter; the host index is this build's.
+void Calorvane::applyGlobalSetting(int parameter) { setParameter(hostIndex(parameter), readGlobalSetting(parameter)); }
 
 void Calorvane::writeGlobalSettings() {
     for (const GlobalSetting& setting : kGlobalSettingsWriteOrder) {
         const float value = setting.index == Param::KnobMode
                                 ? static_cast<float>(knobModeForRegistry)
-                                : getParameter(setting.index);
+                                : getParameter(hostIndex(setting.index));
         writeGlobalSetting(setting.index, value);
     }
 }
@@ -95,7 +96,7 @@ void Calorvane::suspend() {
     resetOversamplers();
     handOverNow();
     path.resetMeterValues();
-    setParameter(Param::KnobMode, static_cast<float>(knobModeForSuspend.load()));
+    setParameter(hostIndex(Param::KnobMode), static_cast<float>(knobModeForSuspend.load()));
     if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->resetMeters();
     suspended = true;
     resume();
@@ -142,13 +143,13 @@ float Calorvane::inverseCurve(float x) { return ::inverseCurve(processingValues(
 float Calorvane::smallSignalGain() { return ::smallSignalGain(processingValues()); }
 
 float Calorvane::delayRingSize() {
-    return static_cast<float>(SignalPath::delayRingSize(sampleRate));
+    return static_cast<float>(SignalPath::delayRingSize(sampleRate, variant.core));
 }
 float Calorvane::detectorRingSize() {
-    return static_cast<float>(SignalPath::detectorRingSize(sampleRate));
+    return static_cast<float>(SignalPath::detectorRingSize(sampleRate, variant.core));
 }
 float Calorvane::latencySamples() {
-    return static_cast<float>(SignalPath::latencySamples(sampleRate));
+    return static_cast<float>(SignalPath::latencySamples(sampleRate, variant.core));
 }
 float Calorvane::latencyMs() {
     const float rate = (sampleRate > 200000 || sampleRate < 20000) ? 44100 : sampleRate;

@@ -74,7 +74,11 @@ public:
     float knobMode() const { return static_cast<float>(knobModeForRegistry.load()); }
 
     // State readers for the texts and tests (any thread): what the parameters give now.
-    float normalized(int index) const;
+    // `normalized` takes a parameter (Param::), not a host index.
+    float normalized(int parameter) const;
+    // The host index of a parameter in this build, or -1.
+    int hostIndex(int parameter) const { return model::hostIndexOf(variant, parameter); }
+    std::size_t ringMemoryBytes() const { return path.ringMemoryBytes(); }
     ProcessingValues processingValues() const;
     DynamicsValues dynamics() const { return computeSettings().dynamics; }
     // The FineTune factor the dB ranges are scaled by (0.125 .. 1).
@@ -92,15 +96,16 @@ private:
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
 
-    // Step 1 of setParameter: the mapping and its side effects. May raise `value`.
-    void applyParameter(VstInt32 index, float& value);
+    // Step 1 of setParameter: the mapping and its side effects for a parameter (Param::).
+    // May raise or clear `value`.
+    void applyParameter(int parameter, float& value);
     void applyFineTune(float value);
     void applyStereoMode(float value);
     void recomputeKneeAndCeiling();
     void askHostTiming();
     void clampSampleRate();
     void resetOversamplers();
-    void applyGlobalSetting(int index);
+    void applyGlobalSetting(int parameter);
     void writeGlobalSettings();
     // The settings the current normalized values give, for the current host rate.
     SignalSettings computeSettings() const;

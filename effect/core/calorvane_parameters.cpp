@@ -34,9 +34,11 @@ void Calorvane::setParameter(VstInt32 index, float value) {
     if (!std::isfinite(value) || index < 0) return;
     value = std::clamp(value, 0.0f, 1.0f);
 
-    applyParameter(index, value);
+    // The build's layout names the parameter; stores and the editor keep the host index.
+    const int parameter = model::parameterAt(variant, index);
+    applyParameter(parameter, value);
     CPresetSystemEffect::setParameter(index, value);
-    if (const model::ParameterRow* row = model::parameterRow(index); row != nullptr && row->global)
+    if (const model::ParameterRow* row = model::parameterRow(parameter); row != nullptr && row->global)
         recordInAllSlots(index, value);
     if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->setParameter(index, value);
 }
@@ -72,13 +74,13 @@ ProcessingValues Calorvane::processingValues() const {
     v.ceilingGain = std::pow(16.0, levelScale * p(Param::Ceiling)) / std::pow(4.0, levelScale);
     v.outputGain = std::pow(16.0, levelScale * p(Param::Output)) / std::pow(4.0, levelScale);
     for (std::size_t band = 0; band < BandCount; ++band) {
-        v.bandSat[band] = 0.25 * std::pow(16.0, p(Param::LowSat + static_cast<int>(band)));
+        v.bandSat[band] = model::bandSatGain(variant.bandSat, p(Param::LowSat + static_cast<int>(band)));
         v.bandSatInverse[band] = 1 / v.bandSat[band];
-        v.bandRel[band] = 0.0625 * std::pow(256.0, p(Param::LowRel + static_cast<int>(band)));
+        v.bandRel[band] = model::bandReleaseFactor(variant.bandRelease, p(Param::LowRel + static_cast<int>(band)));
     }
     v.meterSource = std::min(2, static_cast<int>(3 * p(Param::Meters)));
     v.meterType = p(Param::MeterType);
-    v.oversample = switchOf(p(Param::FAT)) * (oversampleFactor(1, sampleRate) - 1);
+    v.oversample = variant.core.oversampling ? switchOf(p(Param::FAT)) * (oversampleFactor(1, sampleRate) - 1) : 0;
     v.longRelease = switchOf(p(Param::Long));
     v.autoRelease = switchOf(p(Param::Auto));
     v.brickwall = switchOf(p(Param::Brickwall));
@@ -100,7 +102,7 @@ SignalSettings Calorvane::computeSettings() const {
     settings.values = processingValues();
     settings.setVuIntegration(settings.values.vuIntegrationMs);
     settings.updateFilters(sampleRate);
-    settings.updateDynamics(sampleRate);
+    settings.updateDynamics(sampleRate, variant.core);
     return settings;
 }
 
@@ -114,11 +116,12 @@ void Calorvane::publishSettings(unsigned resets) {
     if (resets != 0) path.requestResets(resets);
 }
 
-void Calorvane::applyParameter(VstInt32 index, float& value) {
+void Calorvane::applyParameter(int parameter, float& value) {
     const float x = value;
-    const float previous = index < Param::IndexCount ? params[static_cast<std::size_t>(index)].exchange(x) : 0;
+    const float previous =
+        parameter >= 0 && parameter < Param::IndexCount ? params[static_cast<std::size_t>(parameter)].exchange(x) : 0;
 
-    switch (index) {
+    switch (parameter) {
         case Param::Mode:
             // The other kernel starts as after resume: from empty rings as well as fresh
             // detectors (its row asks for both). Fresh detectors alone would apply the
@@ -139,6 +142,14 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
         case Param::FineTune:
             applyFineTune(x);
             break;
+        case Param::FAT:
+            // A core without oversampling holds 0 whatever it is given.
+            if (!variant.core.oversampling) {
+                value = 0;
+                params[Param::FAT].store(0);
+            }
+            publishSettings(model::parameterRow(Param::FAT)->resets);
+            break;
         case Param::MeterScale:
             meterScale = switchOf(x);
             break;
@@ -156,7 +167,7 @@ void Calorvane::applyParameter(VstInt32 index, float& value) {
             break;
         default:
             // Every other parameter: the settings it gives, and the resets its row asks for.
-            if (const model::ParameterRow* row = model::parameterRow(index)) publishSettings(row->resets);
+            if (const model::ParameterRow* row = model::parameterRow(parameter)) publishSettings(row->resets);
             break;
     }
 }
@@ -166,8 +177,8 @@ void Calorvane::applyFineTune(float x) {
     params[Param::FineTune].store(quantized);
     publishSettings();
     // The five gains it scales are set again, so the preset slots and the editor see them too.
-    for (int index : {Param::Ceiling, Param::Drive, Param::HighAdjust, Param::LowAdjust, Param::Output})
-        setParameter(index, params[static_cast<std::size_t>(index)].load());
+    for (int parameter : {Param::Ceiling, Param::Drive, Param::HighAdjust, Param::LowAdjust, Param::Output})
+        setParameter(hostIndex(parameter), params[static_cast<std::size_t>(parameter)].load());
 }
 
 void Calorvane::applyStereoMode(float x) {

@@ -10,55 +10,66 @@ namespace {
 
 using model::ParameterRow;
 
-bool isSpare(VstInt32 index) { return index >= Param::FirstSpare && index <= Param::LastSpare; }
+bool isSpare(const model::EffectVariant& variant, VstInt32 index) {
+    return index >= 0 && index <= variant.lastSpareIndex && model::parameterAt(variant, index) == model::kPlaceholder;
+}
+
+// A core without oversampling keeps FAT's index, but nothing of it shows.
+bool isAbsentFat(const model::EffectVariant& variant, int parameter) {
+    return parameter == Param::FAT && !variant.core.oversampling;
+}
 
 // Spare indices answer "-" for name and label; indices above the settings answer nothing.
-const char* nameOf(VstInt32 index, const char* ParameterRow::*field) {
-    if (const ParameterRow* row = model::parameterRow(index)) return row->*field;
-    return isSpare(index) ? "-" : "";
+const char* nameOf(const model::EffectVariant& variant, VstInt32 index, const char* ParameterRow::*field) {
+    const int parameter = model::parameterAt(variant, index);
+    if (isAbsentFat(variant, parameter)) return field == &ParameterRow::name ? "-" : "";
+    if (const ParameterRow* row = model::parameterRow(parameter)) return row->*field;
+    return isSpare(variant, index) ? "-" : "";
 }
 
 }  // namespace
 
-float Calorvane::normalized(int index) const {
-    if (index < 0 || index >= Param::IndexCount) return 0;
-    return params[static_cast<std::size_t>(index)];
+float Calorvane::normalized(int parameter) const {
+    if (parameter < 0 || parameter >= Param::IndexCount) return 0;
+    return params[static_cast<std::size_t>(parameter)];
 }
 
 float Calorvane::getParameter(VstInt32 index) {
-    if (index == Param::StereoMode) {
+    const int parameter = model::parameterAt(variant, index);
+    if (parameter == Param::StereoMode) {
         const float monoStereo = params[Param::MonoStereo];
         const float leftRight = params[Param::LR];
         if (leftRight < 0.333f) return monoStereo < 0.5f ? 0.0f : 1.0f;
         return leftRight < 0.66f ? 0.333f : 0.667f;
     }
-    if (index < 0 || index > Param::KnobMode || isSpare(index)) return 0;
-    return params[static_cast<std::size_t>(index)];
+    if (parameter < 0 || parameter > Param::KnobMode) return 0;
+    return params[static_cast<std::size_t>(parameter)];
 }
 
 void Calorvane::getParameterName(VstInt32 index, char* text) {
-    copyText(text, nameOf(index, &ParameterRow::name), 12);
+    copyText(text, nameOf(variant, index, &ParameterRow::name), 12);
 }
 
 void Calorvane::getParameterLabel(VstInt32 index, char* label) {
-    copyText(label, nameOf(index, &ParameterRow::label), 9);
+    copyText(label, nameOf(variant, index, &ParameterRow::label), 9);
 }
 
 void Calorvane::getParameterDisplay(VstInt32 index, char* text) {
     char display[kFormattedTextSize] = "";
-    const ParameterRow* row = model::parameterRow(index);
-    const float x = normalized(index);
-    if (row == nullptr || index == Param::MeterDelay) {
+    const int parameter = model::parameterAt(variant, index);
+    const ParameterRow* row = model::parameterRow(parameter);
+    const float x = normalized(parameter);
+    if (row == nullptr || parameter == Param::MeterDelay || isAbsentFat(variant, parameter)) {
         // Spares and unknown indices show nothing; the meter delay has no text of its own.
-        copyText(text, index == Param::MeterDelay ? "-" : "", 11);
+        copyText(text, row != nullptr ? "-" : "", 11);
         return;
     }
-    if (index == Param::MonoStereo && normalized(Param::LR) >= 0.333f) {
+    if (parameter == Param::MonoStereo && normalized(Param::LR) >= 0.333f) {
         copyText(display, " L-R ", 11);  // one channel processed: the switch means nothing
     } else if (row->texts != nullptr) {
         copyText(display, row->texts[model::choiceOf(*row, x)], 11);
     } else {
-        const double value = row->toDisplay(x, fineTuneScale());
+        const double value = row->toDisplay(x, variant.displayScale(fineTuneScale()));
         switch (row->unit) {
             case model::Unit::Milliseconds: formatMilliseconds(static_cast<float>(value), display); break;
             case model::Unit::DecibelFS: formatDecibelFS(static_cast<float>(value), display); break;
@@ -70,7 +81,7 @@ void Calorvane::getParameterDisplay(VstInt32 index, char* text) {
 }
 
 bool Calorvane::getParameterProperties(VstInt32 index, VstParameterProperties* properties) {
-    const ParameterRow* row = model::parameterRow(index);
+    const ParameterRow* row = model::parameterRow(model::parameterAt(variant, index));
     if (row == nullptr || row->steps < 2) return false;
     properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
     if (row->steps == 2) properties->flags |= kVstParameterIsSwitch;
@@ -82,25 +93,26 @@ bool Calorvane::getParameterProperties(VstInt32 index, VstParameterProperties* p
 }
 
 float Calorvane::getParameterValue(VstInt32 index) {
-    const ParameterRow* row = model::parameterRow(index);
+    const int parameter = model::parameterAt(variant, index);
+    const ParameterRow* row = model::parameterRow(parameter);
     if (row == nullptr) return 0;
-    const float x = normalized(index);
+    const float x = normalized(parameter);
     double result = 0;
-    switch (index) {
+    switch (parameter) {
         // What the signal path really does: FAT is off above 100 kHz whatever the switch says.
         case Param::FAT: result = processingValues().oversample; break;
         // The editor reads the saturation as the factor the kernels use, not the host's dB.
         case Param::LowSat:
         case Param::MidSat:
-        case Param::HighSat: result = 0.25 * std::pow(16.0, x); break;
+        case Param::HighSat: result = model::bandSatGain(variant.bandSat, x); break;
         case Param::LR: result = 0.5 * model::choiceOf(*row, x); break;
         case Param::MeterDelay: result = meterDelayMs; break;
         case Param::FineTune: result = fineTuneScale(); break;
         case Param::KnobMode: result = knobModeForRegistry; break;
         default:
             if (row->toDisplay != nullptr)
-                result = row->toDisplay(x, fineTuneScale());
-            else if (row->unit == model::Unit::Switch && index != Param::MeterType && index != Param::MeterScale)
+                result = row->toDisplay(x, variant.displayScale(fineTuneScale()));
+            else if (row->unit == model::Unit::Switch && parameter != Param::MeterType && parameter != Param::MeterScale)
                 result = model::switchOf(x);
             break;
     }

@@ -198,6 +198,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     constexpr bool unlinked = layout == Layout::Unlinked;
     const ProcessingValues v = active.values;
     const DynamicsValues d = active.dynamics;
+    const double passGain = passThroughGain(v);
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
     const bool autoRelease = v.autoRelease != 0;
@@ -353,7 +354,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
             const double outFirst = v.outputGain * (dryFirst + v.mixAmount * (wetLeftValue - dryFirst));
 
             if constexpr (mono) {
-                const double outOther = v.outputGain * drySecond;
+                const double outOther = passGain * drySecond;
                 double meterGain[2] = {gainLeft[k], gainLeft[k]};
                 double meterInput[2] = {inputSeen[0], inputSeen[0]};
                 switch (routing) {
@@ -389,8 +390,8 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
         }
     };
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
+    for (int first = 0; first < frames; first += stageChunk) {
+        const int count = std::min(stageChunk, frames - first);
         const double chunkOffset = offset;
         filterPass(first, count);
         offset = chunkOffset;
@@ -424,6 +425,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     constexpr int detectors = unlinked ? 2 : 1;  // per band, and final stages
     const ProcessingValues v = active.values;
     const DynamicsValues d = active.dynamics;
+    const double passGain = passThroughGain(v);
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
     const bool autoRelease = v.autoRelease != 0;
@@ -655,7 +657,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             double meterGain[2] = {processedGain[0][k], processedGain[1][k]};
             double meterInput[2] = {input[0], mono ? input[0] : input[1]};
             if constexpr (mono) {
-                const double outOther = v.outputGain * dry[1][delay];
+                const double outOther = passGain * dry[1][delay];
                 meterGain[1] = meterGain[0];
                 switch (routing) {
                     case RouteBoth:
@@ -686,8 +688,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         }
     };
 
-    for (int first = 0; first < frames; first += kStageChunk) {
-        const int count = std::min(kStageChunk, frames - first);
+    for (int first = 0; first < frames; first += stageChunk) {
+        const int count = std::min(stageChunk, frames - first);
         const double chunkOffset = offset;
         filterPass(first, count);
         detectorPass(count, chunkOffset);

@@ -67,17 +67,18 @@ void SignalSettings::setVuIntegration(double milliseconds) {
 
 // ---- Signal path ------------------------------------------------------------------------------
 
-SignalPath::SignalPath()
-    : oversamplerLeft(std::make_unique<COversampler>()),
+SignalPath::SignalPath(const model::CoreConfiguration& core)
+    : core(core),
+      oversamplerLeft(std::make_unique<COversampler>()),
       oversamplerRight(std::make_unique<COversampler>()),
-      oversamplingDelayLeft(kMaxDelayRing),
-      oversamplingDelayRight(kMaxDelayRing),
-      detectorRings(static_cast<std::size_t>(kDetectorRings) * kMaxDetectorRing),
-      dryLeft(kMaxDelayRing),
-      dryRight(kMaxDelayRing),
-      wetLeft(kMaxDelayRing),
-      wetRight(kMaxDelayRing) {
-    maxima.assign(8, SlidingMaximum(kMaxDetectorRing));
+      oversamplingDelayLeft(core.oversampling ? static_cast<std::size_t>(core.delayRingCapacity) : 0),
+      oversamplingDelayRight(core.oversampling ? static_cast<std::size_t>(core.delayRingCapacity) : 0),
+      detectorRings(static_cast<std::size_t>(kDetectorRings) * static_cast<std::size_t>(core.detectorRingCapacity)),
+      dryLeft(static_cast<std::size_t>(core.delayRingCapacity)),
+      dryRight(static_cast<std::size_t>(core.delayRingCapacity)),
+      wetLeft(static_cast<std::size_t>(core.delayRingCapacity)),
+      wetRight(static_cast<std::size_t>(core.delayRingCapacity)) {
+    maxima.assign(8, SlidingMaximum(core.detectorRingCapacity));
     envelopes.fill(kEnvelopeStart);
     resetRingPositions(44100);
 }
@@ -94,19 +95,27 @@ bool SignalPath::vectorKernelsAvailable() {
     return available;
 }
 
-int SignalPath::delayRingSize(double sampleRate) {
-    return sampleRate < 50000 ? 512 : sampleRate < 100000 ? 1024 : 2048;
+int SignalPath::delayRingSize(double sampleRate, const model::CoreConfiguration& core) {
+    return core.delayRingSize.at(sampleRate);
 }
 
-int SignalPath::detectorRingSize(double sampleRate) {
-    return sampleRate < 50000 ? 256 : sampleRate < 100000 ? 512 : 1024;
+int SignalPath::detectorRingSize(double sampleRate, const model::CoreConfiguration& core) {
+    return core.detectorRingSize.at(sampleRate);
 }
 
-int SignalPath::latencySamples(double sampleRate) {
-    return COversampler::kLatency + delayRingSize(sampleRate) + 1;
+int SignalPath::latencySamples(double sampleRate, const model::CoreConfiguration& core) {
+    return model::latencySamples(core, COversampler::kLatency, sampleRate);
 }
 
-void SignalSettings::updateDynamics(double sampleRate) {
+std::size_t SignalPath::ringMemoryBytes() const {
+    const std::size_t doubles = detectorRings.size() + dryLeft.size() + dryRight.size() + wetLeft.size() +
+                                wetRight.size() + oversamplingDelayLeft.size() + oversamplingDelayRight.size();
+    std::size_t bytes = doubles * sizeof(double);
+    for (const SlidingMaximum& maximum : maxima) bytes += maximum.memoryBytes();
+    return bytes;
+}
+
+void SignalSettings::updateDynamics(double sampleRate, const model::CoreConfiguration& core) {
     DynamicsValues& d = dynamics;
     const double longRelease = values.longRelease;
     d.autoReleaseScale = 0.5 * std::pow(std::pow(16.0, values.release) * (15 * longRelease + 1), 0.25);
@@ -116,7 +125,7 @@ void SignalSettings::updateDynamics(double sampleRate) {
     const double speed = values.speed;
 
     // Windows are at least one sample and leave the rings room to look ahead.
-    const int largestWindow = SignalPath::detectorRingSize(sampleRate) / 2;
+    const int largestWindow = SignalPath::detectorRingSize(sampleRate, core) / 2;
     d.peakWindow = std::clamp(static_cast<int>(std::pow(16.0, speed) * 0.075 * 0.001 * processingRate),
                               1, largestWindow);
     d.attackCoef = 1 - std::pow(0.05, 1.0 / d.peakWindow);
@@ -175,11 +184,12 @@ void SignalPath::resetOversamplers() {
 }
 
 void SignalPath::resetRingPositions(double sampleRate) {
-    delaySize = delayRingSize(sampleRate);
-    detectorSize = detectorRingSize(sampleRate);
+    delaySize = delayRingSize(sampleRate, core);
+    detectorSize = detectorRingSize(sampleRate, core);
     delayWrite = delaySize - 1;
     oversamplingWrite = delaySize - 1;
     detectorWrite = detectorSize - 1;
+    stageChunk = std::min(kStageChunk, detectorSize / 2 - 1);
 }
 
 void SignalPath::resetVuFilters() {
@@ -221,7 +231,7 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
         readFinite(inR + done, inputRight.data(), n);
 
         // One decision per sub-block, so up- and down-sampling always pair up.
-        const bool oversample = oversampleFactor(values.oversample, sampleRate) == 2;
+        const bool oversample = core.oversampling && oversampleFactor(values.oversample, sampleRate) == 2;
         if (oversample) {
             oversamplerLeft->upsample(inputLeft.data(), n);
             oversamplerRight->upsample(inputRight.data(), n);
@@ -237,7 +247,8 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
                 inputLeft[frame] = oversamplingDelayLeft[read];
                 inputRight[frame] = oversamplingDelayRight[read];
             }
-        } else {
+        } else if (core.oversampling) {
+            // The oversamplers' latency is part of the path's either way.
             oversamplerLeft->inputDelay(inputLeft.data(), n);
             oversamplerRight->inputDelay(inputRight.data(), n);
         }
@@ -257,7 +268,7 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
                     right = std::clamp(right, -limit, limit);
                 }
             }
-        } else {
+        } else if (core.oversampling) {
             oversamplerLeft->outputDelay(outputLeft.data(), n);
             oversamplerRight->outputDelay(outputRight.data(), n);
         }

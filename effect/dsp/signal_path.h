@@ -23,6 +23,7 @@
 #include "effect/dsp/settings_exchange.h"
 #include "effect/dsp/signal_settings.h"
 #include "effect/dsp/sliding_maximum.h"
+#include "effect/model/core_configuration.h"
 
 // Fields shared with the editor: written by the audio thread, read (and the over flags
 // cleared) by the editor's idle. Relaxed atomics: plain-field behaviour without data races.
@@ -45,23 +46,26 @@ enum SignalReset : unsigned {
 class SignalPath {
 public:
     static constexpr int kSubBlock = 64;
-    static constexpr int kMaxDelayRing = 2048;
-    static constexpr int kMaxDetectorRing = 1024;
     static constexpr int kDetectorRings = 16;
     static constexpr int kEnvelopes = 8;
     static constexpr double kEnvelopeStart = 0.0001;
 
-    SignalPath();
+    // Rings are allocated at the core's capacities; without oversampling there is no
+    // oversampling delay and no matching delay.
+    explicit SignalPath(const model::CoreConfiguration& core = model::kMainCore);
     ~SignalPath();
     SignalPath(const SignalPath&) = delete;
     SignalPath& operator=(const SignalPath&) = delete;
 
     MeterFields meters;
 
-    // Ring sizes and latency depend only on the host rate.
-    static int delayRingSize(double sampleRate);
-    static int detectorRingSize(double sampleRate);
-    static int latencySamples(double sampleRate);
+    // Ring sizes and latency depend only on the core and the host rate.
+    static int delayRingSize(double sampleRate, const model::CoreConfiguration& core = model::kMainCore);
+    static int detectorRingSize(double sampleRate, const model::CoreConfiguration& core = model::kMainCore);
+    static int latencySamples(double sampleRate, const model::CoreConfiguration& core = model::kMainCore);
+    const model::CoreConfiguration& configuration() const { return core; }
+    // Bytes of processing memory this path allocated (rings and oversamplers' histories).
+    std::size_t ringMemoryBytes() const;
 
     // ---- Parameter side: any thread, lock-free, no allocation.
     // A ticket for a change: take it after storing the parameter, before computing settings.
@@ -132,9 +136,12 @@ private:
     template <Layout layout>
     [[gnu::target("avx")]] void processMultiAvx(int frames, const MeterSetup& meter);
 
-    double* detectorRing(int ring) { return detectorRings.data() + ring * kMaxDetectorRing; }
+    double* detectorRing(int ring) { return detectorRings.data() + ring * core.detectorRingCapacity; }
+    // What the mono kernels multiply the channel they pass through by.
+    double passThroughGain(const ProcessingValues& v) const { return core.passThroughOutputGain ? v.outputGain : 1.0; }
     void raiseOverFlags();
 
+    const model::CoreConfiguration core;
     SettingsExchange<SignalSettings> exchange;
     std::atomic<unsigned> pendingResets{0};
     SignalSettings active;  // the audio thread's copy of the newest settings taken
@@ -147,7 +154,7 @@ private:
     std::vector<double> oversamplingDelayLeft, oversamplingDelayRight;
     int oversamplingWrite = 0;
 
-    std::vector<double> detectorRings;  // look-ahead rings of kMaxDetectorRing
+    std::vector<double> detectorRings;  // look-ahead rings of core.detectorRingCapacity
     // Peak maxima: single band left (or shared) and right, then three bands for left (or
     // shared) and three for right. The three-band final stage shares the first two.
     std::vector<SlidingMaximum> maxima;
@@ -167,6 +174,9 @@ private:
     // Per-frame values handed from one kernel pass to the next. Chunks of kStageChunk frames
     // keep every look-ahead read behind the writes of its own chunk.
     static constexpr int kStageChunk = 64;
+    // A chunk's detector writes must not overtake its reads, which lag by up to half the
+    // detector ring: short rings take shorter chunks.
+    int stageChunk = kStageChunk;
     std::array<std::array<double, kStageChunk>, 10> stageScratch{};
 };
 

@@ -9,6 +9,7 @@
 #include "effect/dsp/biquad.h"
 #include "effect/dsp/processing_values.h"
 #include "effect/dsp/split_filters.h"
+#include "effect/model/core_configuration.h"
 
 // Windows and coefficients of the detectors and envelopes, computed by updateDynamics.
 struct DynamicsValues {
@@ -48,7 +49,7 @@ struct SignalSettings {
     // coefficients for Speed, Release, Long, the band releases and FAT. `values.oversample`
     // is the effective FAT: 0 above 100 kHz.
     void updateFilters(double sampleRate);
-    void updateDynamics(double sampleRate);
+    void updateDynamics(double sampleRate, const model::CoreConfiguration& core = model::kMainCore);
     // VU Integr: cutoff 700 / ms Hz for both VU filters.
     void setVuIntegration(double milliseconds);
 };

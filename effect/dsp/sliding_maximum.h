@@ -15,6 +15,8 @@ public:
         : history(static_cast<std::size_t>(capacity)), suffix(static_cast<std::size_t>(capacity) + 1),
           capacity(capacity) {}
 
+    std::size_t memoryBytes() const { return (history.size() + suffix.size()) * sizeof(double); }
+
     // As if every earlier peak had been 0.
     void reset() {
         std::fill(history.begin(), history.end(), 0.0);

@@ -111,7 +111,9 @@ bool isAutomated(int index) {
 }  // namespace
 
 CalorvaneEditor::CalorvaneEditor(Calorvane* effect)
-    : CPresetSystemEditor(effect), calorvane(effect) {
+    : CPresetSystemEditor(effect),
+      calorvane(effect),
+      description(effect != nullptr ? effect->description() : model::kMainVariant) {
     rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx),
             static_cast<VstInt16>(layout::kEditorWidthPx)};
     if (calorvane != nullptr) calorvane->setEditorLink(this);
@@ -140,7 +142,7 @@ bool CalorvaneEditor::open(void* parent) {
     AEffGUIEditor::open(parent);
 
     openScalePercent = resolveScale();
-    auto* background = new CBitmap(layout::bitmap::FrontBackground);
+    auto* background = new CBitmap(description.editor.frontBackgroundBitmap);
     auto* myFrame = new CMyFrame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
                                  parent, this, openScalePercent / 100.0);
     myFrame->setBackgroundMenu([this](const CPoint& where) { showScaleMenu(where); });
@@ -155,7 +157,7 @@ bool CalorvaneEditor::open(void* parent) {
         return false;
     }
 
-    auto* frontBackground = new CBitmap(layout::bitmap::FrontBackground);
+    auto* frontBackground = new CBitmap(description.editor.frontBackgroundBitmap);
     frontPanel = new CViewContainer(rectOf(layout::kFrontPanel), frame, frontBackground);
     frontBackground->forget();
     auto* rearBackground = new CBitmap(layout::bitmap::RearBackground);
@@ -250,9 +252,12 @@ bool CalorvaneEditor::applyRescale() {
 
 void CalorvaneEditor::buildFrontPanel() {
     for (const layout::ControlPlace& row : layout::kFrontPanelMain) {
-        CBitmap* bitmap = row.bitmap != layout::bitmap::None ? new CBitmap(row.bitmap) : nullptr;
+        // A build without oversampling has no FAT switch; its art replaces the Process strip.
+        if (row.tag == Param::FAT && !description.editor.fatToggle) continue;
+        const int art = row.bitmap == layout::bitmap::ProcessToggle ? description.editor.processToggleBitmap : row.bitmap;
+        CBitmap* bitmap = art != layout::bitmap::None ? new CBitmap(art) : nullptr;
         const CRect area = rectOf(row.rect);
-        const float value = calorvane->getParameter(row.tag);
+        const float value = valueOf(row.tag);
         CControl* control = nullptr;
         switch (row.kind) {
             case Kind::LatencyMs:
@@ -278,7 +283,7 @@ void CalorvaneEditor::buildFrontPanel() {
                 break;
             case Kind::Lever:
                 control = new CMyLRUDButton(area, this, row.tag, bitmap);
-                control->setValue(calorvane->getParameter(Param::StereoMode));
+                control->setValue(valueOf(Param::StereoMode));
                 break;
             case Kind::SlideSwitch:
                 control = new CMyVerticalSwitch(area, this, row.tag, row.frames, area.height(),
@@ -302,7 +307,7 @@ void CalorvaneEditor::buildFrontPanel() {
                 const std::size_t side = meters[0] == nullptr ? 0 : 1;
                 auto* meter = new CMovieMeter(
                     area, this, row.tag, row.frames, area.height(), bitmap, alternate, CPoint(),
-                    model::switchOf(calorvane->getParameter(Param::MeterScale)));
+                    model::switchOf(valueOf(Param::MeterScale)));
                 alternate->forget();
                 meters[side] = meter;
                 frontPanel->addView(meter);
@@ -361,7 +366,7 @@ void CalorvaneEditor::buildRearPanel() {
                     control =
                         new CAnimKnob2(area, this, row.tag, row.frames, area.height(), bitmap);
                 control->setDefaultValue(row.defaultValue);
-                control->setValue(calorvane->getParameter(row.tag));
+                control->setValue(valueOf(row.tag));
                 break;
             case Kind::ValueDisplay: {
                 auto* display = new CParamDisplay(area, bitmap);
@@ -370,7 +375,7 @@ void CalorvaneEditor::buildRearPanel() {
                 display->setFontColor(kRearInk);
                 display->setHoriAlign(kCenterText);
                 display->setStringConvert(converterOf(row.converter));
-                display->setValue(calorvane->getParameterValue(row.tag));
+                display->setValue(displayValueOf(row.tag));
                 valueDisplays[static_cast<std::size_t>(row.tag)] = display;
                 view = display;
                 break;
@@ -378,7 +383,7 @@ void CalorvaneEditor::buildRearPanel() {
             case Kind::StockSlideSwitch:
                 control = new CVerticalSwitch(area, this, row.tag, row.frames, area.height(),
                                               row.frames, bitmap);
-                control->setValue(calorvane->getParameter(row.tag));
+                control->setValue(valueOf(row.tag));
                 break;
             case Kind::Label:
                 view = new CLabel2(area, layout::kVersionText);
@@ -430,8 +435,9 @@ void CalorvaneEditor::close() {
 
 // ---- From the effect (any thread) ----------------------------------------------------------
 
-void CalorvaneEditor::setParameter(VstInt32 index, float /*value*/) {
+void CalorvaneEditor::setParameter(VstInt32 hostIndex, float /*value*/) {
     if (!windowOpen.load(std::memory_order_acquire)) return;
+    const int index = controlTagOf(hostIndex);
     if (index == tag::FrontPanelSwitch || index == tag::RearPanelSwitch) {
         pendingPanelSwaps.fetch_add(1, std::memory_order_release);
         return;
@@ -495,12 +501,12 @@ void CalorvaneEditor::applyParameter(int index) {
     if (frame == nullptr) return;
     const auto setControl = [&](int controlTag) {
         if (CControl* target = getControl(controlTag))
-            target->setValue(calorvane->getParameter(controlTag));
+            target->setValue(valueOf(controlTag));
     };
     const auto showOnReadout = [&] {
         const int unit = readoutUnit(index);
         if (readout != nullptr && unit >= 0)
-            readout->setValueAndUnit(calorvane->getParameterValue(index), unit);
+            readout->setValueAndUnit(displayValueOf(index), unit);
     };
     switch (index) {
         case Param::Process:
@@ -514,7 +520,7 @@ void CalorvaneEditor::applyParameter(int index) {
         case Param::LR:
         case Param::StereoMode:
             if (CControl* lever = getControl(tag::StereoMode))
-                lever->setValue(calorvane->getParameter(Param::StereoMode));
+                lever->setValue(valueOf(Param::StereoMode));
             break;
         case Param::Link:
         case Param::Meters:
@@ -553,10 +559,10 @@ void CalorvaneEditor::applyParameter(int index) {
         case Param::OverIndic:
             setControl(index);
             if (CParamDisplay* display = getValueDisplay(index))
-                display->setValue(calorvane->getParameterValue(index));
+                display->setValue(displayValueOf(index));
             break;
         case Param::MeterScale: {
-            const int mode = model::switchOf(calorvane->getParameter(Param::MeterScale));
+            const int mode = model::switchOf(valueOf(Param::MeterScale));
             for (CMovieMeter* meter : meters)
                 if (meter != nullptr) meter->setScaleMode(mode);
             break;
@@ -584,7 +590,7 @@ void CalorvaneEditor::applyLatency() {
 void CalorvaneEditor::applyMeterReset() {
     // At rest a gain-reduction meter stands at its reference (no reduction), the others at 0.
     const bool gainReduction =
-        static_cast<int>(2 * calorvane->getParameter(Param::Meters) + 0.5f) == 1;
+        static_cast<int>(2 * valueOf(Param::Meters) + 0.5f) == 1;
     for (CMovieMeter* meter : meters)
         if (meter != nullptr) meter->setValue(gainReduction ? 1.0f : 0.0f);
     resetLeds();
@@ -676,11 +682,36 @@ void CalorvaneEditor::checkHover() {
 // ---- From the controls (user-interface thread) ---------------------------------------------
 
 void CalorvaneEditor::beginEdit(VstInt32 index) {
-    if (isAutomated(index)) AEffGUIEditor::beginEdit(index);
+    if (isAutomated(index) && calorvane != nullptr) AEffGUIEditor::beginEdit(calorvane->hostIndex(index));
 }
 
 void CalorvaneEditor::endEdit(VstInt32 index) {
-    if (isAutomated(index)) AEffGUIEditor::endEdit(index);
+    if (isAutomated(index) && calorvane != nullptr) AEffGUIEditor::endEdit(calorvane->hostIndex(index));
+}
+
+// The controls are tagged by parameter; the effect and the host speak this build's indices.
+int CalorvaneEditor::controlTagOf(int hostIndex) const {
+    const model::EditorTags& own = description.editor.tags;
+    const std::pair<int, int> ownControls[] = {
+        {own.readout, tag::Readout},   {own.frontPanelSwitch, tag::FrontPanelSwitch},
+        {own.rearPanelSwitch, tag::RearPanelSwitch}, {own.ledLeft, tag::LedLeft},
+        {own.ledRight, tag::LedRight}, {own.latencyArea, tag::LatencyArea},
+        {own.valueEntry, tag::ValueEntry},
+    };
+    for (const auto& [index, controlTag] : ownControls)
+        if (index == hostIndex) return controlTag;
+    return model::parameterAt(description, hostIndex);
+}
+
+float CalorvaneEditor::valueOf(int parameter) const { return calorvane->getParameter(calorvane->hostIndex(parameter)); }
+float CalorvaneEditor::displayValueOf(int parameter) const {
+    return calorvane->getParameterValue(calorvane->hostIndex(parameter));
+}
+void CalorvaneEditor::setAutomated(int parameter, float value) {
+    calorvane->setParameterAutomated(calorvane->hostIndex(parameter), value);
+}
+void CalorvaneEditor::setWithoutAutomation(int parameter, float value) {
+    calorvane->setParameter(calorvane->hostIndex(parameter), value);
 }
 
 void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
@@ -696,21 +727,28 @@ void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (controlTag == tag::LatencyArea) return;
     if (controlTag == tag::StereoMode) {
         // The host records the two real parameters the lever sets, never the lever itself.
-        calorvane->setParameter(Param::StereoMode, value);
-        AEffGUIEditor::beginEdit(Param::MonoStereo);
-        AEffGUIEditor::beginEdit(Param::LR);
-        calorvane->setParameterAutomated(Param::MonoStereo,
-                                         calorvane->getParameter(Param::MonoStereo));
-        calorvane->setParameterAutomated(Param::LR, calorvane->getParameter(Param::LR));
-        AEffGUIEditor::endEdit(Param::MonoStereo);
-        AEffGUIEditor::endEdit(Param::LR);
+        setWithoutAutomation(Param::StereoMode, value);
+        AEffGUIEditor::beginEdit(calorvane->hostIndex(Param::MonoStereo));
+        AEffGUIEditor::beginEdit(calorvane->hostIndex(Param::LR));
+        setAutomated(Param::MonoStereo,
+                                         valueOf(Param::MonoStereo));
+        setAutomated(Param::LR, valueOf(Param::LR));
+        AEffGUIEditor::endEdit(calorvane->hostIndex(Param::MonoStereo));
+        AEffGUIEditor::endEdit(calorvane->hostIndex(Param::LR));
         return;
     }
     if (controlTag >= tag::PresetName) return;  // the preset bar's, handled above
+    if (controlTag == tag::FrontPanelSwitch || controlTag == tag::RearPanelSwitch) {
+        // The swap goes round through the effect, at this build's index for the switch.
+        const model::EditorTags& own = description.editor.tags;
+        calorvane->setParameter(controlTag == tag::FrontPanelSwitch ? own.frontPanelSwitch : own.rearPanelSwitch, value);
+        control->setDirty();
+        return;
+    }
     if (isAutomated(controlTag))
-        calorvane->setParameterAutomated(controlTag, value);
+        setAutomated(controlTag, value);
     else
-        calorvane->setParameter(controlTag, value);
+        setWithoutAutomation(controlTag, value);
     control->setDirty();
 }
 
@@ -721,7 +759,7 @@ void CalorvaneEditor::beginValueEntry(int32_t entryTag) {
     char text[64] = "";
     if (const auto decimals = model::entryDecimals(entryTag))
         std::snprintf(text, sizeof text, "%.*f", *decimals,
-                      static_cast<double>(calorvane->getParameterValue(entryTag)));
+                      static_cast<double>(displayValueOf(entryTag)));
     frontPanel->addView(valueEntry);
     valueEntry->setText(text);
     valueEntry->beginEntry(entryTag, nullptr);
@@ -737,11 +775,11 @@ void CalorvaneEditor::endValueEntry(int32_t entryTag, const char* text) {
     // Text that is not a number reads as 0, as the mapping expects.
     const double typed = std::strtod(text, nullptr);
     const double fine =
-        model::fineTuneScaleOf(model::quantizedFineTune(calorvane->getParameter(Param::FineTune)));
+        model::fineTuneScaleOf(model::quantizedFineTune(valueOf(Param::FineTune)));
     const auto normalized =
         model::normalizedFromDisplay(entryTag, std::isfinite(typed) ? typed : 0.0, fine);
     if (!normalized) return;
-    calorvane->setParameterAutomated(entryTag, *normalized);
+    setAutomated(entryTag, *normalized);
     if (frame != nullptr)
         frame->invalidate(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx));
 }

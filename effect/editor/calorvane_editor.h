@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "effect/core/editor_link.h"
+#include "effect/model/variant.h"
 #include "effect/editor/preset_system_editor.h"
 
 class Calorvane;
@@ -92,7 +93,16 @@ private:
     // Reopens the window at the size the sources give now; false when nothing changed.
     bool applyRescale();
 
+    // The control tag a host index reaches: a parameter (Param::) or one of the editor's own.
+    int controlTagOf(int hostIndex) const;
+    // The effect's values by parameter (Param::), through this build's host indices.
+    float valueOf(int parameter) const;
+    float displayValueOf(int parameter) const;
+    void setAutomated(int parameter, float value);
+    void setWithoutAutomation(int parameter, float value);
+
     Calorvane* calorvane;
+    const model::EffectVariant& description;
 
     VSTGUI::CViewContainer* frontPanel = nullptr;
     VSTGUI::CViewContainer* rearPanel = nullptr;

@@ -70,7 +70,8 @@ bool CPresetSystemEditor::open(void* parent) {
         return area;
     };
 
-    auto* background = new CBitmap(bitmap::FrontBackground);
+    // The name field shows the front background of this build behind it.
+    auto* background = new CBitmap(presetSystem->description().editor.frontBackgroundBitmap);
     const CProgram::Name selectedName = presetSystem->preset(presetSystem->getPresetIndex())->name();
     presetNameField =
         new CTextEdit(place(tag::PresetName), this, tag::PresetName, selectedName, background, 0);

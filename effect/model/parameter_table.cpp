@@ -12,51 +12,63 @@ namespace {
 double logOf(double ratio, double base) { return std::log(ratio) / std::log(base); }
 
 // Display mappings, written once; the inverse of each sits beside it.
-double percent(double x, double) { return 100.0 * x; }
-double fromPercent(double value, double) { return value / 100; }
+double percent(double x, const DisplayScale&) { return 100.0 * x; }
+double fromPercent(double value, const DisplayScale&) { return value / 100; }
 
-double driveDecibels(double x, double fine) { return (48.0 * x - 24) * fine; }
-double fromDriveDecibels(double value, double fine) { return (24 * fine + value) / (48 * fine); }
+double driveDecibels(double x, const DisplayScale& scale) { return (48.0 * x - 24) * scale.fine; }
+double fromDriveDecibels(double value, const DisplayScale& scale) { return (24 * scale.fine + value) / (48 * scale.fine); }
 
 // HighAdjust and LowAdjust: +-12 dB scaled by FineTune.
-double adjustDecibels(double x, double fine) { return fine * (24.0 * x - 12); }
-double fromAdjustDecibels(double value, double fine) { return (value + 12 * fine) / (24 * fine); }
+double adjustDecibels(double x, const DisplayScale& scale) { return scale.fine * (24.0 * x - 12); }
+double fromAdjustDecibels(double value, const DisplayScale& scale) { return (value + 12 * scale.fine) / (24 * scale.fine); }
 
 // Ceiling and Output: +-12 dB scaled by the square root of FineTune.
-double levelDecibels(double x, double fine) { return std::sqrt(fine) * (24.0 * x - 12); }
-double fromLevelDecibels(double value, double fine) {
-    return (value + 12 * std::sqrt(fine)) / (24 * std::sqrt(fine));
+double levelDecibels(double x, const DisplayScale& scale) { return std::sqrt(scale.fine) * (24.0 * x - 12); }
+double fromLevelDecibels(double value, const DisplayScale& scale) {
+    return (value + 12 * std::sqrt(scale.fine)) / (24 * std::sqrt(scale.fine));
 }
 
-double satDecibels(double x, double) { return 24.0 * x - 12; }
-double fromSatDecibels(double value, double) { return (value + 12) / 24; }
+// Shown as a straight dB line over the build's range: 24 dB wide, or 12 dB in the narrow one.
+double satSpan(const DisplayScale& scale) { return scale.bandSat == BandSatRange::Wide ? 24 : 12; }
+double satDecibels(double x, const DisplayScale& scale) { return satSpan(scale) * x - satSpan(scale) / 2; }
+double fromSatDecibels(double value, const DisplayScale& scale) { return (value + satSpan(scale) / 2) / satSpan(scale); }
 
-double releaseFactor(double x, double) { return 0.25 * std::pow(16.0, x); }
-double fromReleaseFactor(double value, double) { return logOf(4 * value, 16); }
+double releaseFactor(double x, const DisplayScale&) { return 0.25 * std::pow(16.0, x); }
+double fromReleaseFactor(double value, const DisplayScale&) { return logOf(4 * value, 16); }
 
-double bandReleaseFactor(double x, double) { return 0.0625 * std::pow(256.0, x); }
-double fromBandReleaseFactor(double value, double) { return logOf(value / 0.0625, 256); }
+// Band release multiplier: lowest factor and ratio over the range.
+struct ExponentialRange {
+    double lowest, ratio;
+};
+ExponentialRange releaseRange(BandReleaseRange range) {
+    return range == BandReleaseRange::Wide ? ExponentialRange{0.0625, 256} : ExponentialRange{0.25, 16};
+}
+double bandRelease(double x, const DisplayScale& scale) { return bandReleaseFactor(scale.bandRelease, x); }
+double fromBandRelease(double value, const DisplayScale& scale) {
+    const ExponentialRange range = releaseRange(scale.bandRelease);
+    return logOf(value / range.lowest, range.ratio);
+}
 
-double highHertz(double x, double) { return 1000 * std::pow(16.0, x); }
-double fromHighHertz(double value, double) { return logOf(value / 1000, 16); }
+double highHertz(double x, const DisplayScale&) { return 1000 * std::pow(16.0, x); }
+double fromHighHertz(double value, const DisplayScale&) { return logOf(value / 1000, 16); }
 
 // LowFreq is shown at twice the crossover it sets (25..400 Hz shown, 12.5..200 Hz used).
-double lowHertzShown(double x, double) { return 25 * std::pow(16.0, x); }
-double fromLowHertzShown(double value, double) { return logOf(value / 25, 16); }
+double lowHertzShown(double x, const DisplayScale&) { return 25 * std::pow(16.0, x); }
+double fromLowHertzShown(double value, const DisplayScale&) { return logOf(value / 25, 16); }
 
 // FineTune in percent: 12.5, 25, 50 or 100.
-double fineTunePercent(double x, double) {
+double fineTunePercent(double x, const DisplayScale&) {
     return 100 * fineTuneScaleOf(quantizedFineTune(static_cast<float>(x)));
 }
-double fromFineTunePercent(double value, double) { return 1 + std::log2(value / 100) / 3; }
+double fromFineTunePercent(double value, const DisplayScale&) { return 1 + std::log2(value / 100) / 3; }
 
 // The global meter settings, in the units their texts show.
-double vuIntegrationMs(double x, double) { return 30 * std::pow(100.0, x); }
-double vuReference(double x, double) { return std::pow(0.06125, 1.0 - x); }
-double ppmIntegrationMs(double x, double) { return std::pow(101.0, x) - 1; }
-double ppmReturnMs(double x, double) { return 100 * std::pow(100.0, x); }
+double vuIntegrationMs(double x, const DisplayScale&) { return 30 * std::pow(100.0, x); }
+double vuReference(double x, const DisplayScale&) { return std::pow(0.06125, 1.0 - x); }
+double ppmIntegrationMs(double x, const DisplayScale&) { return std::pow(101.0, x) - 1; }
+double ppmReturnMs(double x, const DisplayScale&) { return 100 * std::pow(100.0, x); }
 // Counted from the whole step, so 3/9 gives exactly 4 samples.
-double overCount(double x, double) { return static_cast<int>(9 * static_cast<float>(x) + 0.5f) + 1; }
+double overCount(double x, const DisplayScale&) { return static_cast<int>(9 * static_cast<float>(x) + 0.5f) + 1; }
 
 constexpr const char* kOffOn[] = {" Off ", " On "};
 constexpr const char* kBands[] = {" SingleBnd ", " MultiBand "};
@@ -118,11 +130,11 @@ constexpr ParameterRow kRows[] = {
     {Param::HighSat, "HighSat", " HighSat ", " dB ", Unit::Decibel, 0, false, kNoReset,
      satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
     {Param::LowRel, "LowRel", " LowRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
     {Param::MidRel, "MidRel", " MidRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
     {Param::HighRel, "HighRel", " HighRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandReleaseFactor, fromBandReleaseFactor, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
     {Param::Meters, "Meters", " Meters ", "", Unit::Choice, 3, true, kNoReset,
      nullptr, nullptr, 0, -1, 0, 2, kMeters, "pre|gainred|post"},
     {Param::MeterType, "MeterType", " MeterType ", "", Unit::Switch, 2, true, kNoReset,
@@ -197,6 +209,22 @@ int choiceOf(const ParameterRow& row, float x) {
     if (row.id == Param::Meters) return x < 0.3333333f ? 0 : x < 0.6666667f ? 1 : 2;
     if (row.id == Param::LR) return x < 0.333f ? 0 : x < 0.66f ? 1 : 2;
     return isOn(x) ? 1 : 0;
+}
+
+double bandSatGain(BandSatRange range, double x) {
+    return range == BandSatRange::Wide ? 0.25 * std::pow(16.0, x) : 0.5 * std::pow(4.0, x);
+}
+
+double bandReleaseFactor(BandReleaseRange range, double x) {
+    const ExponentialRange bounds = releaseRange(range);
+    return bounds.lowest * std::pow(bounds.ratio, x);
+}
+
+DisplayBounds displayBounds(const ParameterRow& row, const DisplayScale& scale) {
+    const bool bandRow = (row.id >= Param::LowSat && row.id <= Param::HighRel) && row.toDisplay != nullptr;
+    if (!bandRow) return {row.displayMinimum, row.displayMaximum};
+    const DisplayScale full(1, scale.bandSat, scale.bandRelease);
+    return {row.toDisplay(0, full), row.toDisplay(1, full)};
 }
 
 float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }

@@ -19,6 +19,25 @@ enum Reset : unsigned {
     kResetVuFilters = 1u << 3,     // VU filter memories
 };
 
+// The band saturation and band release mappings, which differ between builds.
+enum class BandSatRange { Wide, Narrow };      // 0.25 * 16^v (+-12 dB) or 0.5 * 4^v (+-6 dB)
+enum class BandReleaseRange { Wide, Narrow };  // 0.0625 * 256^v or 0.25 * 16^v
+
+// What a display mapping depends on besides the normalized value: the FineTune factor and
+// the build's band ranges. A bare FineTune factor means the main build's ranges.
+struct DisplayScale {
+    double fine = 1;
+    BandSatRange bandSat = BandSatRange::Wide;
+    BandReleaseRange bandRelease = BandReleaseRange::Wide;
+    DisplayScale(double fine = 1, BandSatRange sat = BandSatRange::Wide,  // NOLINT: implicit on purpose
+                 BandReleaseRange release = BandReleaseRange::Wide)
+        : fine(fine), bandSat(sat), bandRelease(release) {}
+};
+
+// The gain a band's saturation value gives, and the release multiplier of a band release value.
+double bandSatGain(BandSatRange range, double x);
+double bandReleaseFactor(BandReleaseRange range, double x);
+
 // The unit a value is shown and typed in.
 enum class Unit {
     Switch, Choice, Decibel, Percent, Hertz, Multiplier, FineTune, Milliseconds, DecibelFS, Count, None
@@ -33,19 +52,25 @@ struct ParameterRow {
     int steps;           // positions of a stepped parameter (host properties); 0 when continuous
     bool global;         // kept in every preset slot, so selecting a preset keeps it
     unsigned resets;     // Reset bits a change asks for
-    // The value in display units for normalized x and FineTune scale `fine`, and its inverse.
+    // The value in display units for normalized x, and its inverse.
     // Null where the parameter has no number (switches, choices).
-    double (*toDisplay)(double x, double fine);
-    double (*fromDisplay)(double value, double fine);
+    double (*toDisplay)(double x, const DisplayScale& scale);
+    double (*fromDisplay)(double value, const DisplayScale& scale);
     int textDecimals;        // decimals of the host's display text
     int entryDecimals;       // decimals of the value entry's text; -1: takes no typed value
-    double displayMinimum;   // range in display units at FineTune 100 %
-    double displayMaximum;
+    double displayMinimum;   // range in display units at FineTune 100 % (main build's band ranges;
+    double displayMaximum;   // displayBounds gives a build's own)
     // Switch and choice texts as the host shows them, lowest normalized value first, and the
     // words tools accept for them ("off|on").
     const char* const* texts;
     const char* words;
 };
+
+// The display range of a row under a build's band ranges (FineTune 100 %).
+struct DisplayBounds {
+    double minimum, maximum;
+};
+DisplayBounds displayBounds(const ParameterRow& row, const DisplayScale& scale);
 
 // Which of a switch's or choice's texts a normalized value shows. The two three-way choices
 // split at slightly different points, as hosts have always seen them.

@@ -1,11 +1,13 @@
 // What tells the effect's builds apart, as data the code reads. The effect is compiled once;
-// each plug-in module hands its description to the effect it creates. Only the main build's
-// description is filled in so far.
+// each plug-in module hands its description to the effect it creates.
 #pragma once
 
 #include <array>
+#include <utility>
 
+#include "effect/model/core_configuration.h"
 #include "effect/model/param_index.h"
+#include "effect/model/parameter_table.h"
 #include "vst/aeffect.h"
 
 namespace model {
@@ -17,33 +19,25 @@ inline constexpr int kPlaceholder = -1;
 // Host indices with a meaning in any build (the classic layout reaches 65).
 inline constexpr int kMaxIndexCount = 66;
 
-// One value per sample-rate band: below 50 kHz, below 100 kHz, above.
-struct RateBands {
-    int below50k, below100k, above;
-    constexpr int at(double sampleRate) const {
-        return sampleRate < 50000 ? below50k : sampleRate < 100000 ? below100k : above;
-    }
+// A factory value this build holds in place of the main table's: in every slot where the
+// main table has `from` for `parameter`, this build has `to`.
+struct FactoryValueChange {
+    int parameter;
+    float from, to;
 };
 
-// The processing core: ring sizes, their capacities, and what the core can do.
-struct CoreConfiguration {
-    RateBands delayRingSize;     // look-ahead delay ring, samples at the processing rate
-    RateBands detectorRingSize;  // detector ring
-    int detectorRingCapacity;    // allocated size of each detector ring
-    int delayRingCapacity;       // allocated size of the dry and wet rings
-    bool oversampling;           // FAT exists
-    // Whether the mono kernels apply the output gain to the channel they pass through.
-    bool passThroughOutputGain;
+// The host indices of the editor's own controls: a change there reaches the editor through
+// setParameter as a parameter change does (the panel switches swap the panels that way).
+struct EditorTags {
+    int readout, frontPanelSwitch, rearPanelSwitch, ledLeft, ledRight, latencyArea, valueEntry;
 };
 
-// The band saturation and band release mappings, which differ between builds.
-enum class BandSatRange { Wide, Narrow };      // 0.25 * 16^v (+-12 dB) or 0.5 * 4^v (+-6 dB)
-enum class BandReleaseRange { Wide, Narrow };  // 0.0625 * 256^v or 0.25 * 16^v
-
+// The editor's differences: its art, whether it shows FAT, and its own controls' indices.
 struct EditorArt {
     int frontBackgroundBitmap;
     int processToggleBitmap;
     bool fatToggle;
+    EditorTags tags;
 };
 
 struct EffectVariant {
@@ -55,12 +49,16 @@ struct EffectVariant {
     // Host index -> parameter (the main layout's Param:: index), kPlaceholder where none.
     std::array<int, kMaxIndexCount> parameterAtIndex;
     int stereoSelectorIndex;
+    int lastSpareIndex;  // placeholders up to here answer "-" for name and label
     // Mapping differences.
     BandSatRange bandSat;
     BandReleaseRange bandRelease;
     int meterDelayLimit;  // largest meter-delay count
+    std::array<FactoryValueChange, 2> factoryChanges;
     CoreConfiguration core;
     EditorArt editor;
+
+    DisplayScale displayScale(double fine) const { return DisplayScale(fine, bandSat, bandRelease); }
 };
 
 // The parameter a host index carries, or kPlaceholder.
@@ -69,17 +67,11 @@ constexpr int parameterAt(const EffectVariant& variant, int index) {
     return variant.parameterAtIndex[static_cast<std::size_t>(index)];
 }
 
-// The host index of a parameter, or -1 where the build has none (the classic build's FAT).
+// The host index of a parameter, or -1 where the build has none.
 constexpr int hostIndexOf(const EffectVariant& variant, int parameter) {
     for (int index = 0; index < kMaxIndexCount; ++index)
         if (variant.parameterAtIndex[static_cast<std::size_t>(index)] == parameter) return index;
     return -1;
-}
-
-// The latency a host is told: the delay ring, plus the oversampler's when the core has one.
-constexpr int latencySamples(const CoreConfiguration& core, int oversamplerLatency, double sampleRate) {
-    const int ring = core.delayRingSize.at(sampleRate);
-    return core.oversampling ? oversamplerLatency + ring + 1 : ring - 1;
 }
 
 namespace detail {
@@ -92,6 +84,21 @@ constexpr std::array<int, kMaxIndexCount> mainLayout() {
     }
     return layout;
 }
+// The classic layout: the first 23 in place, the rest moved; FAT keeps a host index (31) that
+// only ever holds 0.
+constexpr std::array<int, kMaxIndexCount> classicLayout() {
+    std::array<int, kMaxIndexCount> layout{};
+    for (int index = 0; index < kMaxIndexCount; ++index)
+        layout[static_cast<std::size_t>(index)] = index <= Param::MeterType ? index : kPlaceholder;
+    const std::pair<int, int> moved[] = {
+        {27, Param::MeterDelay}, {28, Param::FineTune}, {31, Param::FAT},       {32, Param::Long},
+        {33, Param::Auto},       {34, Param::Brickwall}, {35, Param::MeterScale}, {36, Param::LR},
+        {49, Param::VuIntegr},   {50, Param::VuRefer},   {51, Param::PpmIntegr}, {52, Param::PpmReturn},
+        {53, Param::OverIndic},  {54, Param::KnobMode},  {65, Param::StereoMode},
+    };
+    for (const auto& [index, parameter] : moved) layout[static_cast<std::size_t>(index)] = parameter;
+    return layout;
+}
 }  // namespace detail
 
 inline constexpr EffectVariant kMainVariant{
@@ -101,11 +108,39 @@ inline constexpr EffectVariant kMainVariant{
     42,
     detail::mainLayout(),
     Param::StereoMode,
+    Param::LastSpare,
     BandSatRange::Wide,
     BandReleaseRange::Wide,
     1023,
-    CoreConfiguration{{512, 1024, 2048}, {256, 512, 1024}, 1024, 2048, true, true},
-    EditorArt{19000, 19014, true},
+    {FactoryValueChange{Param::LowRel, 0, 0}, FactoryValueChange{Param::HighRel, 0, 0}},
+    kMainCore,
+    EditorArt{19000, 19014, true, EditorTags{50, 52, 53, 54, 55, 56, 58}},
 };
+
+namespace detail {
+// The classic build is the main one with these differences: no oversampling, a shorter
+// look-ahead, narrower band ranges, its own layout, art and editor indices. Its factory band
+// releases move so that the release factors stay those of the main build (4 and 0.25).
+constexpr EffectVariant classicVariant() {
+    EffectVariant classic = kMainVariant;
+    classic.effectName = "KYT Calorvane";
+    classic.productString = "KYT Calorvane - analog saturation & compression emulator";
+    classic.uniqueId = fourCharCode("KkCV");
+    classic.numParams = 48;
+    classic.parameterAtIndex = classicLayout();
+    classic.stereoSelectorIndex = 65;
+    classic.lastSpareIndex = 47;
+    classic.bandSat = BandSatRange::Narrow;
+    classic.bandRelease = BandReleaseRange::Narrow;
+    classic.meterDelayLimit = 255;
+    classic.factoryChanges = {FactoryValueChange{Param::LowRel, 0.75f, 1.0f},
+                              FactoryValueChange{Param::HighRel, 0.25f, 0.0f}};
+    classic.core = kClassicCore;
+    classic.editor = EditorArt{19100, 19114, false, EditorTags{56, 60, 61, 62, 63, 64, 66}};
+    return classic;
+}
+}  // namespace detail
+
+inline constexpr EffectVariant kClassicVariant = detail::classicVariant();
 
 }  // namespace model

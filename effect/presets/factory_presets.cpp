@@ -60,7 +60,7 @@ const FactoryPreset& presetAt(int slot) {
 
 const char* factoryPresetName(int slot) { return presetAt(slot).name; }
 
-std::array<float, Param::PresetCount> factoryPresetValues(int slot) {
+std::array<float, Param::PresetCount> factoryPresetValues(int slot, const model::EffectVariant& variant) {
     const FactoryPreset& preset = presetAt(slot);
     std::array<double, Param::PresetCount> values{};
     for (const auto& [index, value] : kCommonValues) values[index] = value;
@@ -79,7 +79,13 @@ std::array<float, Param::PresetCount> factoryPresetValues(int slot) {
     values[Param::LowRel] = preset.lowRel;
     values[Param::HighRel] = preset.highRel;
 
-    std::array<float, Param::PresetCount> rounded{};
-    for (int i = 0; i < Param::PresetCount; ++i) rounded[i] = static_cast<float>(values[i]);
-    return rounded;
+    std::array<float, Param::PresetCount> placed{};
+    for (int parameter = 0; parameter < Param::PresetCount; ++parameter) {
+        auto value = static_cast<float>(values[static_cast<std::size_t>(parameter)]);
+        for (const model::FactoryValueChange& change : variant.factoryChanges)
+            if (change.parameter == parameter && change.from == value) value = change.to;
+        const int index = model::hostIndexOf(variant, parameter);
+        if (index >= 0 && index < Param::PresetCount) placed[static_cast<std::size_t>(index)] = value;
+    }
+    return placed;
 }

@@ -5,8 +5,8 @@
 #include "effect/model/formatters.h"
 
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
-                                         VstInt32 numParams)
-    : AudioEffectX(audioMaster, numPrograms, numParams) {
+                                         const model::EffectVariant& variant)
+    : AudioEffectX(audioMaster, numPrograms, variant.numParams), layout(variant) {
     for (auto& program : programs) program = std::make_unique<CProgram>();
     loadFactoryPresets();
 }
@@ -23,7 +23,7 @@ void CPresetSystemEffect::loadFactoryPresets() {
         CProgram* program = preset(slot);
         if (program == nullptr) continue;
         program->setName(factoryPresetName(slot));
-        const auto values = factoryPresetValues(slot);
+        const auto values = factoryPresetValues(slot, layout);
         for (int index = 0; index < Param::PresetCount; ++index)
             program->setParameter(index, values[static_cast<std::size_t>(index)]);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "effect/model/variant.h"
 #include "effect/presets/factory_presets.h"
 #include "effect/presets/preset_file_format.h"
 #include "effect/presets/program.h"
@@ -14,7 +15,8 @@
 
 class CPresetSystemEffect : public AudioEffectX {
 public:
-    CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+    // The build's description gives the parameter count and where the factory values go.
+    CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, const model::EffectVariant& variant);
     ~CPresetSystemEffect() override;
 
     virtual int getPresetIndex() { return selectedSlot; }
@@ -52,6 +54,9 @@ public:
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     bool setProcessPrecision(VstInt32 /*precision*/) override { return true; }
 
+    // What this build is: its layout, ranges, core and editor art.
+    const model::EffectVariant& description() const { return layout; }
+
     // Slot access for the file and memo operations and the editor; null outside 0..30.
     CProgram* preset(int slot);
     bool isApplyingPreset() const { return applyingPreset.load(); }
@@ -66,6 +71,7 @@ protected:
     // Writes a value into all 31 slots (global parameters).
     void recordInAllSlots(int index, float value);
 
+    const model::EffectVariant& layout;
     std::array<std::unique_ptr<CProgram>, kPresetSlotCount> programs;
     // Written by selectPreset on any thread.
     std::atomic<int> selectedSlot{0};

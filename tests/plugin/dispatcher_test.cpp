@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "tests/plugin/plugin_fixture.h"
 
@@ -52,13 +53,16 @@ TEST_F(DispatcherTest, AnswersEveryRowOfTheOpcodeTable) {
         EXPECT_EQ(plugin->dispatch(c.opcode, c.index, c.value, nullptr, 0), c.expected) << c.what;
 }
 
-TEST_F(DispatcherTest, AEffectRecordCarriesTheIdentity) {
+class BuildIdentityTest : public BuildTest {};
+
+TEST_P(BuildIdentityTest, AEffectRecordCarriesTheIdentity) {
+    const Build& build = GetParam();
     const AEffect* effect = plugin->effect();
     EXPECT_EQ(effect->magic, 0x56737450);
-    EXPECT_EQ(effect->uniqueID, fourCharCode("KKCV"));
+    EXPECT_EQ(effect->uniqueID, build.uniqueId);
     EXPECT_EQ(effect->version, 1);
     EXPECT_EQ(effect->numPrograms, 1);
-    EXPECT_EQ(effect->numParams, 42);
+    EXPECT_EQ(effect->numParams, build.numParams);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_TRUE(effect->flags & effFlagsCanReplacing);
@@ -66,14 +70,52 @@ TEST_F(DispatcherTest, AEffectRecordCarriesTheIdentity) {
     EXPECT_FALSE(effect->flags & effFlagsProgramChunks);
     EXPECT_TRUE(effect->flags & effFlagsHasEditor);
     EXPECT_FLOAT_EQ(effect->ioRatio, 1.0f);
-    EXPECT_EQ(effect->initialDelay, 639);
+    EXPECT_EQ(effect->initialDelay, build.latency[0]);
     EXPECT_NE(effect->processReplacing, nullptr);
     EXPECT_NE(effect->processDoubleReplacing, nullptr);
 
-    EXPECT_EQ(plugin->effectName(), "KYT Calorvane2");
-    EXPECT_EQ(plugin->productString(), "KYT Calorvane2 - analog saturation & compression emulator");
-    EXPECT_EQ(plugin->vendorString().size(), 16u);
+    EXPECT_EQ(plugin->effectName(), build.effectName);
+    EXPECT_EQ(plugin->productString(), build.productString);
+    EXPECT_EQ(plugin->vendorString(), "www.kytheral.com");
     EXPECT_EQ(plugin->dispatch(effGetEffectName, 0, 0, nullptr), 0) << "null buffer";
+    EXPECT_EQ(plugin->programName(), "Current");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildIdentityTest, ::testing::ValuesIn(kBuilds), buildName);
+
+// Each module exports only its entry points, so a host can hold both at once: every instance
+// keeps its own identity, parameters and processing.
+TEST(BothBuilds, LoadSideBySideInOneProcess) {
+    TempSettings settings;
+    auto main = loadPlugin({}, kBuilds[0].path);
+    auto classic = loadPlugin({}, kBuilds[1].path);
+    auto second = loadPlugin({}, kBuilds[0].path);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(classic, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(main->effectName(), "KYT Calorvane2");
+    EXPECT_EQ(classic->effectName(), "KYT Calorvane");
+    EXPECT_EQ(main->effect()->numParams, 42);
+    EXPECT_EQ(classic->effect()->numParams, 48);
+    // The same index means different parameters in the two layouts.
+    EXPECT_EQ(main->parameterName(30), " L R ");
+    EXPECT_EQ(classic->parameterName(30), "-");
+    EXPECT_EQ(classic->parameterName(36), " L R ");
+    for (auto* plugin : {main.get(), classic.get()}) {
+        plugin->setSampleRate(44100);
+        plugin->setParameter(0, 0);  // Process off: a pure delay of the build's latency
+        plugin->resume();
+    }
+    std::vector<float> in(1024), outMain(1024), outClassic(1024), right(1024);
+    in[5] = 1;
+    float* inputs[2] = {in.data(), in.data()};
+    float* mainOutputs[2] = {outMain.data(), right.data()};
+    float* classicOutputs[2] = {outClassic.data(), right.data()};
+    main->process(inputs, mainOutputs, 1024);
+    classic->process(inputs, classicOutputs, 1024);
+    EXPECT_NEAR(outMain[5 + 639], 1, 1e-6);
+    EXPECT_NEAR(outClassic[5 + 127], 1, 1e-6);
+    EXPECT_EQ(second->effectName(), "KYT Calorvane2");
 }
 
 TEST_F(DispatcherTest, ChunksAreNotOffered) {

@@ -68,27 +68,33 @@ TEST(PluginConstruction, FreshInstanceEndsSuspended) {
     EXPECT_GT(plugin->callbacks().size(), 2u);
 }
 
-TEST(PluginLatency, InitialDelayFollowsTheSampleRate) {
-    TempSettings settings;
-    auto plugin = loadPlugin();
-    ASSERT_NE(plugin, nullptr);
-    const std::pair<float, VstInt32> cases[] = {
-        {44100, 639},  {48000, 639},   {96000, 1151},  {192000, 2175}, {8000, 639},
-        {0, 639},      {-44100, 639},  {1e9f, 2175},   {88200, 1151},  {49999, 639},
-        {50000, 1151}, {100000, 2175}, {176400, 2175},
+class BuildLatencyTest : public BuildTest {};
+
+// The latency follows the rate band whatever FAT says (the classic build has no FAT: its index
+// only ever holds 0).
+TEST_P(BuildLatencyTest, InitialDelayFollowsTheSampleRate) {
+    const Build& build = GetParam();
+    enum { Low, Middle, High };
+    const std::pair<float, int> cases[] = {
+        {44100, Low},   {48000, Low},    {96000, Middle}, {192000, High}, {8000, Low},
+        {0, Low},       {-44100, Low},   {1e9f, High},    {88200, Middle}, {49999, Low},
+        {50000, Middle}, {100000, High}, {176400, High},
     };
-    for (const auto& [rate, latency] : cases) {
+    for (const auto& [rate, band] : cases) {
+        const int latency = build.latency[static_cast<std::size_t>(band)];
         plugin->setSampleRate(rate);
         plugin->resume();
         EXPECT_EQ(plugin->latency(), latency) << rate;
         for (float fat : {1.0f, 0.0f}) {
-            plugin->setParameter(26, fat);
+            plugin->setParameter(build.fat, fat);
             plugin->suspend();
             plugin->resume();
             EXPECT_EQ(plugin->latency(), latency) << rate << " FAT " << fat;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildLatencyTest, ::testing::ValuesIn(kBuilds), buildName);
 
 TEST(PluginLatency, HostBlockSizeAndLatencyAnswersAreAsked) {
     TempSettings settings;

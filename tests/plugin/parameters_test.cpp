@@ -212,3 +212,39 @@ TEST_F(ParameterTextTest, PropertiesForSwitchesAndSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+class BuildTextTest : public BuildTest {};
+
+// The parameters that move between the builds answer with the same texts at their own indices;
+// the band ranges are the build's.
+TEST_P(BuildTextTest, MovedParametersKeepTheirTexts) {
+    const Build& build = GetParam();
+    const std::pair<int, const char*> names[] = {
+        {build.longRelease, " Long "}, {build.brickwall, " Brickwall "}, {build.meterScale, " MeterScale "},
+        {build.leftRight, " L R "},    {build.fineTune, " FineTune "},   {15, " LowSat"},
+    };
+    for (const auto& [index, name] : names) EXPECT_EQ(plugin->parameterName(index), name) << index;
+    plugin->setParameter(build.leftRight, 1.0f);
+    EXPECT_EQ(plugin->parameterDisplay(build.leftRight), " R ");
+    plugin->setParameter(build.fineTune, 0.2f);
+    EXPECT_NEAR(plugin->getParameter(build.fineTune), 1.0f / 3, 1e-6);
+    plugin->setParameter(4, 0);
+    EXPECT_EQ(plugin->parameterDisplay(4), "-6.00") << "Drive at 0 under FineTune 25 %";
+    plugin->setParameter(15, 1.0f);
+    char top[16];
+    std::snprintf(top, sizeof top, "%.2f", static_cast<double>(build.lowSatTopDecibels));
+    EXPECT_EQ(plugin->parameterDisplay(15), top);
+    // FAT: a switch in the main build; the classic build's index holds 0 and shows "-".
+    plugin->setParameter(build.fat, 1.0f);
+    const bool oversampling = build.numParams == 42;
+    EXPECT_EQ(plugin->getParameter(build.fat), oversampling ? 1.0f : 0.0f);
+    EXPECT_EQ(plugin->parameterName(build.fat), oversampling ? " FAT " : "-");
+    EXPECT_EQ(plugin->parameterDisplay(build.fat), oversampling ? " FAT " : "-");
+    EXPECT_EQ(plugin->parameterName(build.numParams - 1), "-") << "the last announced index is a spare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildTextTest, ::testing::ValuesIn(kBuilds), buildName);
+
+}  // namespace

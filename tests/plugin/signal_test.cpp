@@ -17,8 +17,9 @@ struct Stereo {
 };
 
 std::unique_ptr<host::VstPlugin> preparedPlugin(float rate, const std::vector<Setting>& settings,
-                                                const host::HostConfig& config = {}) {
-    auto plugin = loadPlugin(config);
+                                                const host::HostConfig& config = {},
+                                                const char* path = CALORVANE_PLUGIN_PATH) {
+    auto plugin = loadPlugin(config, path);
     if (plugin == nullptr) return nullptr;
     plugin->setRecording(false);
     plugin->setSampleRate(rate);
@@ -84,12 +85,21 @@ double rms(const std::vector<double>& x, std::size_t from, std::size_t to) {
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
-TEST(Signal, ProcessOffIsAnExactDelayOfTheReportedLatency) {
+class BuildSignalTest : public ::testing::TestWithParam<Build> {
+protected:
+    std::unique_ptr<host::VstPlugin> prepared(float rate, const std::vector<Setting>& settings) {
+        return preparedPlugin(rate, settings, {}, GetParam().path);
+    }
     TempSettings settings;
+};
+
+TEST_P(BuildSignalTest, ProcessOffIsAnExactDelayOfTheReportedLatency) {
     for (float rate : {44100.0f, 96000.0f, 192000.0f}) {
-        auto plugin = preparedPlugin(rate, {{0, 0}});
+        auto plugin = prepared(rate, {{0, 0}});
         ASSERT_NE(plugin, nullptr);
         const int latency = plugin->latency();
+        const int band = rate < 50000 ? 0 : rate < 100000 ? 1 : 2;
+        EXPECT_EQ(latency, GetParam().latency[static_cast<std::size_t>(band)]) << rate;
         Stereo impulse{std::vector<double>(4096), std::vector<double>(4096)};
         impulse.left[10] = 1.0;
         impulse.right[20] = -0.5;
@@ -192,18 +202,20 @@ void expectHighPassedCopy(host::VstPlugin& plugin, const Stereo& input, std::siz
     }
 }
 
-TEST(Signal, NeutralSingleBandPassesAQuietSineUnchanged) {
-    TempSettings settings;
-    auto plugin = preparedPlugin(44100, {});
+TEST_P(BuildSignalTest, NeutralSingleBandPassesAQuietSineUnchanged) {
+    auto plugin = prepared(44100, {});
     expectHighPassedCopy(*plugin, sine(16384, 44100, 1000, 0.1), 4096);  // -20 dBFS
 }
 
-TEST(Signal, NeutralThreeBandsReproduceTheInput) {
-    TempSettings settings;
-    // Knee 0, 0 dB gains, every band's Sat at +12 dB, Brickwall off, Mix 100 %.
-    auto plugin = preparedPlugin(44100, {{1, 1}, {15, 1}, {16, 1}, {17, 1}, {29, 0}});
-    expectHighPassedCopy(*plugin, music(16384, 0.45), 0);
+TEST_P(BuildSignalTest, NeutralThreeBandsReproduceTheInput) {
+    // Knee 0, 0 dB gains, every band's Sat at its top, Brickwall off, Mix 100 %.
+    const int brickwall = GetParam().brickwall;
+    auto plugin = prepared(44100, {{1, 1}, {15, 1}, {16, 1}, {17, 1}, {brickwall, 0}});
+    // The classic bands saturate from +6 dB: a quieter signal stays below their knee.
+    expectHighPassedCopy(*plugin, music(16384, GetParam().lowSatTopDecibels > 6 ? 0.45 : 0.2), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildSignalTest, ::testing::ValuesIn(kBuilds), buildName);
 
 struct KernelCase {
     const char* what;

@@ -170,47 +170,75 @@ TEST_F(RenderTest, ErrorsExitWithTheirCodeAndWriteNothing) {
 }
 
 // The plug-in's own display texts are the oracle: a value given in display units shows as itself.
+// The display text of host index `index` in a --list-params listing; "(missing)" when absent.
+std::string displayIn(const std::string& listing, int index) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "\n%5d  ", index);
+    const auto line = listing.find(prefix);
+    if (line == std::string::npos) return "(missing)";
+    const auto nameEnd = listing.find('"', listing.find('"', line) + 1);
+    const auto displayStart = listing.find('"', nameEnd + 1) + 1;
+    const auto displayEnd = listing.find('"', displayStart);
+    return listing.substr(displayStart, displayEnd - displayStart);
+}
+
+// Both builds through the same options, each with its own indices, band ranges and factory
+// values.
 TEST_F(RenderTest, SettingsInDisplayUnitsShowAsGiven) {
+    const char* const main = CALORVANE_PLUGIN_PATH;
+    const char* const classic = CALORVANE_CLASSIC_PLUGIN_PATH;
     struct Case {
+        const char* plugin;
         const char* arguments;
         int index;
         const char* display;
     };
     const Case cases[] = {
-        {"--set Drive=6dB", 4, "6.00"},
-        {"--set \"Drive=-3.5 dB\"", 4, "-3.50"},
-        {"--set FineTune=25 --set Drive=6", 4, "6.00"},
-        {"--set Drive=6 --set FineTune=25", 24, "25"},
-        {"--set FineTune=25 --set Ceiling=6", 13, "6.00"},
-        {"--set HighFreq=4000Hz", 10, "4000"},
-        {"--set LowFreq=50", 11, "50.0"},
-        {"--set Release=x2", 7, "2.00"},
-        {"--set HighRel=0.25x", 20, "0.25"},
-        {"--set Mix=37.5%", 12, "37.5"},
-        {"--set LowSat=-6", 15, "-6.00"},
-        {"--set Mode=multi", 1, " MultiBand "},
-        {"--set monostereo=mono", 2, " Mono "},
-        {"--set LR=r", 30, " R "},
-        {"--set Meters=post", 21, " Post "},
-        {"--fat", 26, " FAT "},
-        {"--preset \"Guitar Track\"", 4, "14.40"},
-        {"--preset 19 --set Drive=0", 4, "0.00"},
+        {main, "--set Drive=6dB", 4, "6.00"},
+        {main, "--set \"Drive=-3.5 dB\"", 4, "-3.50"},
+        {main, "--set FineTune=25 --set Drive=6", 4, "6.00"},
+        {main, "--set Drive=6 --set FineTune=25", 24, "25"},
+        {main, "--set FineTune=25 --set Ceiling=6", 13, "6.00"},
+        {main, "--set HighFreq=4000Hz", 10, "4000"},
+        {main, "--set LowFreq=50", 11, "50.0"},
+        {main, "--set Release=x2", 7, "2.00"},
+        {main, "--set HighRel=0.25x", 20, "0.25"},
+        {main, "--set Mix=37.5%", 12, "37.5"},
+        {main, "--set LowSat=-6", 15, "-6.00"},
+        {main, "--set Mode=multi", 1, " MultiBand "},
+        {main, "--set monostereo=mono", 2, " Mono "},
+        {main, "--set LR=r", 30, " R "},
+        {main, "--set Meters=post", 21, " Post "},
+        {main, "--fat", 26, " FAT "},
+        {main, "--preset \"Guitar Track\"", 4, "14.40"},
+        {main, "--preset 19 --set Drive=0", 4, "0.00"},
+        {classic, "--set LowSat=6", 15, "6.00"},
+        {classic, "--set LowRel=4x", 18, "4.00"},
+        {classic, "--set LR=r", 36, " R "},
+        {classic, "--set FineTune=25 --set Drive=6", 4, "6.00"},
+        {classic, "--set Drive=6 --set FineTune=25", 28, "25"},
+        {classic, "--set Brickwall=off", 34, " Off "},
+        {classic, "--preset \"Mix Finalize 1\"", 18, "4.00"},  // the main build's factor, at 1.0 here
+        {classic, "--preset \"Guitar Track\"", 4, "14.40"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(render(std::string("--list-params ") + c.arguments), 0) << c.arguments << "\n" << log();
-        const std::string listing = log();
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "\n%5d  ", c.index);
-        const auto line = listing.find(prefix);
-        ASSERT_NE(line, std::string::npos) << c.arguments << "\n" << listing;
-        const auto nameEnd = listing.find('"', listing.find('"', line) + 1);
-        const auto displayStart = listing.find('"', nameEnd + 1) + 1;
-        const auto displayEnd = listing.find('"', displayStart);
-        EXPECT_EQ(listing.substr(displayStart, displayEnd - displayStart), c.display) << c.arguments;
+        ASSERT_EQ(render(std::string("--list-params ") + c.arguments, c.plugin), 0) << c.arguments << "\n" << log();
+        EXPECT_EQ(displayIn(log(), c.index), c.display) << c.plugin << " " << c.arguments << "\n" << log();
     }
     ASSERT_EQ(render("--list-params"), 0);
     for (const char* identity : {"KYT Calorvane2", "www.kytheral.com", "KKCV", "639 samples"})
         EXPECT_NE(log().find(identity), std::string::npos) << identity << "\n" << log();
+}
+
+// What only the classic build lists and refuses: its band ranges, and no FAT.
+TEST_F(RenderTest, ClassicLayoutListsItsRangesAndRefusesFat) {
+    ASSERT_EQ(render("--list-params", CALORVANE_CLASSIC_PLUGIN_PATH), 0);
+    for (const char* shown : {"KYT Calorvane - analog", "KkCV", "127 samples", "LowSat: -6..6 dB", "LowRel: x0.25..x4"})
+        EXPECT_NE(log().find(shown), std::string::npos) << shown << "\n" << log();
+    EXPECT_EQ(log().find("FAT:"), std::string::npos) << "no FAT to set";
+    EXPECT_EQ(render("--list-params --fat", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << log();
+    EXPECT_EQ(render("--list-params --set FAT=on", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << log();
+    EXPECT_EQ(render("--list-params --set LowSat=7", CALORVANE_CLASSIC_PLUGIN_PATH), 2) << "outside -6..6";
 }
 
 // Another latency (not a multiple of the block), files shorter than it, empty files and a

@@ -73,13 +73,18 @@ std::unique_ptr<host::VstPlugin> loadPlugin(const std::string& path, int sampleR
     return plugin;
 }
 
-// The parameter table and the factory presets describe KYT Calorvane2's layout; setting them on a
-// plug-in that places its parameters elsewhere would quietly render something else.
-bool hasKnownLayout(host::VstPlugin& plugin) {
-    if (plugin.effect()->numParams < Param::HostCount) return false;
-    for (VstInt32 index = 0; index < Param::HostCount; ++index)
-        if (!hostNameMatches(index, plugin.parameterName(index))) return false;
-    return true;
+// The parameter table and the factory presets describe the layouts of the two builds; setting
+// them on a plug-in that places its parameters elsewhere would quietly render something else.
+// The layout the plug-in announces, or null.
+const model::EffectVariant* knownLayout(host::VstPlugin& plugin) {
+    for (const model::EffectVariant* variant : {&model::kMainVariant, &model::kClassicVariant}) {
+        if (plugin.effect()->numParams != variant->numParams) continue;
+        bool matches = true;
+        for (VstInt32 index = 0; index < variant->numParams && matches; ++index)
+            matches = hostNameMatches(index, plugin.parameterName(index), *variant);
+        if (matches) return variant;
+    }
+    return nullptr;
 }
 
 struct EffectSetup {
@@ -87,8 +92,8 @@ struct EffectSetup {
     std::vector<ParameterSetting> applied;
 };
 
-double fineScaleOf(host::VstPlugin& plugin) {
-    const double percent = std::atof(plugin.parameterDisplay(Param::FineTune).c_str());
+double fineScaleOf(host::VstPlugin& plugin, const model::EffectVariant& layout) {
+    const double percent = std::atof(plugin.parameterDisplay(model::hostIndexOf(layout, Param::FineTune)).c_str());
     return percent < 20 ? 0.125 : percent < 40 ? 0.25 : percent < 75 ? 0.5 : 1.0;
 }
 
@@ -99,13 +104,14 @@ EffectSetup configure(host::VstPlugin& plugin, const RenderOptions& options) {
     const bool changesParameters = !options.preset.empty() || !options.bank.empty() || options.fat ||
                                    !options.settings.empty();
     if (!changesParameters) return setup;
-    if (!hasKnownLayout(plugin))
-        throw Failure{kExitUsage, plugin.effectName() + " places its parameters differently from KYT Calorvane2; " +
-                                      "--preset, --bank, --fat and --set work only with KYT Calorvane2"};
+    const model::EffectVariant* layout = knownLayout(plugin);
+    if (layout == nullptr)
+        throw Failure{kExitUsage, plugin.effectName() + " places its parameters differently from KYT Calorvane2 " +
+                                      "and KYT Calorvane; --preset, --bank, --fat and --set work only with those"};
     std::string error;
     std::optional<PresetRecord> preset;
-    if (!options.preset.empty()) preset = presetFromArgument(options.preset, &error);
-    if (!options.bank.empty()) preset = presetFromBank(options.bank, options.slot, &error);
+    if (!options.preset.empty()) preset = presetFromArgument(options.preset, &error, *layout);
+    if (!options.bank.empty()) preset = presetFromBank(options.bank, options.slot, &error, *layout);
     if ((!options.preset.empty() || !options.bank.empty()) && !preset) throw Failure{kExitUsage, error};
     if (preset) {
         setup.presetName = preset->name;
@@ -116,7 +122,11 @@ EffectSetup configure(host::VstPlugin& plugin, const RenderOptions& options) {
         preset->name.copy(name, preset_file::kNameField);
         plugin.dispatch(effSetProgramName, 0, 0, name);
     }
-    if (options.fat) plugin.setParameter(Param::FAT, 1);
+    if (options.fat) {
+        if (!layout->core.oversampling)
+            throw Failure{kExitUsage, plugin.effectName() + " has no oversampling: --fat does not apply"};
+        plugin.setParameter(model::hostIndexOf(*layout, Param::FAT), 1);
+    }
 
     std::vector<std::string> ordered;
     for (const std::string& text : options.settings)
@@ -124,7 +134,7 @@ EffectSetup configure(host::VstPlugin& plugin, const RenderOptions& options) {
     for (const std::string& text : options.settings)
         if (parameterIndexByName(text.substr(0, text.find('='))) != Param::FineTune) ordered.push_back(text);
     for (const std::string& text : ordered) {
-        const auto setting = parseParameterSetting(text, fineScaleOf(plugin), &error);
+        const auto setting = parseParameterSetting(text, fineScaleOf(plugin, *layout), &error, *layout);
         if (!setting) throw Failure{kExitUsage, error};
         plugin.setParameter(setting->index, setting->normalized);
         setup.applied.push_back(*setting);
@@ -264,36 +274,44 @@ int listParams(const RenderOptions& options, const std::string& pluginPath) {
                     ("\"" + plugin->parameterDisplay(index) + "\"").c_str(),
                     ("\"" + plugin->parameterLabel(index) + "\"").c_str(),
                     static_cast<double>(plugin->getParameter(index)));
-    if (hasKnownLayout(*plugin)) {
+    if (const model::EffectVariant* layout = knownLayout(*plugin)) {
         std::printf("\n--set accepts:\n");
-        for (const std::string& line : acceptedParameters()) std::printf("  %s\n", line.c_str());
+        for (const std::string& line : acceptedParameters(*layout)) std::printf("  %s\n", line.c_str());
     }
     return 0;
 }
 
 // The settings a render would use, checked before any audio is touched (an unknown preset or
 // setting fails once, not once per file of a batch), as a preset record for --save-preset.
-PresetRecord resolveSettings(const RenderOptions& options, const std::string& pluginPath) {
+struct ResolvedSettings {
+    PresetRecord record;
+    preset_file::FileLayout layout{model::kMainVariant.numParams};  // the plug-in's record length
+};
+
+ResolvedSettings resolveSettings(const RenderOptions& options, const std::string& pluginPath) {
     constexpr int kSettingsRate = 44100;
     auto plugin = loadPlugin(pluginPath, kSettingsRate);
     configure(*plugin, options);
-    PresetRecord record;
-    if (options.savePreset.empty()) return record;
-    if (!hasKnownLayout(*plugin))
-        throw Failure{kExitUsage, "--save-preset writes KYT Calorvane2 presets; " + plugin->effectName() +
-                                      " places its parameters differently"};
+    ResolvedSettings resolved;
+    PresetRecord& record = resolved.record;
+    if (options.savePreset.empty()) return resolved;
+    const model::EffectVariant* layout = knownLayout(*plugin);
+    if (layout == nullptr)
+        throw Failure{kExitUsage, "--save-preset writes KYT Calorvane2 and KYT Calorvane presets; " +
+                                      plugin->effectName() + " places its parameters differently"};
+    resolved.layout = preset_file::FileLayout{layout->numParams};
     // Named after the file, as the plug-in's preset bar will show it.
     std::string name = options.savePreset.substr(options.savePreset.find_last_of('/') + 1);
     name = name.substr(0, name.size() - 4);
     record.name = name.substr(0, preset_file::kNameField);
     for (int index = 0; index < Param::PresetCount; ++index)
         record.values[static_cast<std::size_t>(index)] = plugin->getParameter(index);
-    return record;
+    return resolved;
 }
 
-void savePreset(const std::string& path, const PresetRecord& record) {
+void savePreset(const std::string& path, const ResolvedSettings& resolved) {
     std::string error;
-    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(record), &error))
+    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(resolved.record, resolved.layout), &error))
         throw Failure{kExitUsage, "cannot write " + path + ": " + error};
 }
 
@@ -393,7 +411,7 @@ int run(const RenderOptions& options) {
     const bool batch = !options.outputDirectory.empty();
     const std::vector<std::string> outputs = batch ? batchOutputs(options) : std::vector<std::string>{options.output};
     const bool saving = !options.savePreset.empty();
-    const PresetRecord resolved = batch || saving ? resolveSettings(options, pluginPath) : PresetRecord{};
+    const ResolvedSettings resolved = batch || saving ? resolveSettings(options, pluginPath) : ResolvedSettings{};
     if (options.inputs.empty()) {  // only the preset was asked for
         savePreset(options.savePreset, resolved);
         return kExitSuccess;

@@ -71,8 +71,9 @@ std::optional<double> parseNumber(std::string text, Unit unit) {
     return value;
 }
 
-std::string describe(const ParameterRow& row) {
+std::string describe(const ParameterRow& row, const model::EffectVariant& variant) {
     char range[96];
+    const model::DisplayBounds bounds = model::displayBounds(row, variant.displayScale(1));
     switch (row.unit) {
         case Unit::Switch:
         case Unit::Choice:
@@ -80,16 +81,16 @@ std::string describe(const ParameterRow& row) {
         case Unit::FineTune:
             return std::string(row.key) + ": 13|25|50|100 %";
         case Unit::Decibel:
-            std::snprintf(range, sizeof range, ": %g..%g dB", row.displayMinimum, row.displayMaximum);
+            std::snprintf(range, sizeof range, ": %g..%g dB", bounds.minimum, bounds.maximum);
             break;
         case Unit::Percent:
-            std::snprintf(range, sizeof range, ": %g..%g %%", row.displayMinimum, row.displayMaximum);
+            std::snprintf(range, sizeof range, ": %g..%g %%", bounds.minimum, bounds.maximum);
             break;
         case Unit::Hertz:
-            std::snprintf(range, sizeof range, ": %g..%g Hz", row.displayMinimum, row.displayMaximum);
+            std::snprintf(range, sizeof range, ": %g..%g Hz", bounds.minimum, bounds.maximum);
             break;
         case Unit::Multiplier:
-            std::snprintf(range, sizeof range, ": x%g..x%g", row.displayMinimum, row.displayMaximum);
+            std::snprintf(range, sizeof range, ": x%g..x%g", bounds.minimum, bounds.maximum);
             break;
         default:
             return std::string(row.key) + ": 0..1";
@@ -136,21 +137,26 @@ int parameterIndexByName(const std::string& name) {
     return row != nullptr ? row->id : -1;
 }
 
-bool hostNameMatches(int index, const std::string& hostName) {
-    const ParameterRow* row = model::parameterRow(index);
-    if (row == nullptr || !settable(*row)) return true;
-    return index == Param::MeterDelay || nameKey(row->key) == nameKey(hostName);
+bool hostNameMatches(int index, const std::string& hostName, const model::EffectVariant& variant) {
+    const int parameter = model::parameterAt(variant, index);
+    const ParameterRow* row = model::parameterRow(parameter);
+    if (row == nullptr || !settable(*row)) return hostName == "-" || parameter != model::kPlaceholder;
+    // The meter delay has no host name; neither has FAT in a core without oversampling.
+    if (parameter == Param::MeterDelay || (parameter == Param::FAT && !variant.core.oversampling))
+        return hostName == "-";
+    return nameKey(row->key) == nameKey(hostName);
 }
 
-std::vector<std::string> acceptedParameters() {
+std::vector<std::string> acceptedParameters(const model::EffectVariant& variant) {
     std::vector<std::string> lines;
     for (const ParameterRow& row : model::parameterRows())
-        if (settable(row)) lines.push_back(describe(row));
+        if (settable(row) && !(row.id == Param::FAT && !variant.core.oversampling))
+            lines.push_back(describe(row, variant));
     return lines;
 }
 
 std::optional<ParameterSetting> parseParameterSetting(const std::string& assignment, double fineScale,
-                                                      std::string* error) {
+                                                      std::string* error, const model::EffectVariant& variant) {
     const auto equals = assignment.find('=');
     if (equals == std::string::npos) {
         *error = "--set takes NAME=VALUE, got \"" + assignment + "\"";
@@ -166,11 +172,15 @@ std::optional<ParameterSetting> parseParameterSetting(const std::string& assignm
         const std::string suggestion = didYouMean(name, names);
         *error = "unknown parameter \"" + name + "\"" + (suggestion.empty() ? "; accepted:" : "." + suggestion);
         if (suggestion.empty())
-            for (const std::string& line : acceptedParameters()) *error += "\n  " + line;
+            for (const std::string& line : acceptedParameters(variant)) *error += "\n  " + line;
+        return std::nullopt;
+    }
+    if (row->id == Param::FAT && !variant.core.oversampling) {
+        *error = std::string(variant.effectName) + " has no oversampling: FAT cannot be set";
         return std::nullopt;
     }
     const auto refuse = [&] {
-        *error = "bad value \"" + valueText + "\" for " + describe(*row);
+        *error = "bad value \"" + valueText + "\" for " + describe(*row, variant);
         return std::nullopt;
     };
 
@@ -185,17 +195,18 @@ std::optional<ParameterSetting> parseParameterSetting(const std::string& assignm
         const auto number = parseNumber(valueText, row->unit);
         if (!number) return refuse();
         // The range in force: FineTune narrows the dB ranges.
-        const double low = row->toDisplay(0, fineScale);
-        const double high = row->toDisplay(1, fineScale);
+        const model::DisplayScale scale = variant.displayScale(fineScale);
+        const double low = row->toDisplay(0, scale);
+        const double high = row->toDisplay(1, scale);
         if (*number < low - 1e-9 || *number > high + 1e-9) {
             char range[128];
             std::snprintf(range, sizeof range, "%s: %s is outside %g..%g", row->key, valueText.c_str(), low, high);
             *error = range;
             return std::nullopt;
         }
-        normalized = row->fromDisplay(*number, fineScale);
+        normalized = row->fromDisplay(*number, scale);
     }
     if (!normalized || *normalized < -1e-9 || *normalized > 1 + 1e-9) return refuse();
-    return ParameterSetting{row->id, static_cast<float>(std::fmin(1.0, std::fmax(0.0, *normalized))),
+    return ParameterSetting{model::hostIndexOf(variant, row->id), static_cast<float>(std::fmin(1.0, std::fmax(0.0, *normalized))),
                             name + "=" + valueText};
 }

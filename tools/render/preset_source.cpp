@@ -28,10 +28,10 @@ std::optional<PresetRecord> presetFromFile(const std::string& path, std::string*
     return record;
 }
 
-PresetRecord factoryPreset(int slot) {
+PresetRecord factoryPreset(int slot, const model::EffectVariant& variant) {
     PresetRecord record;
     record.name = factoryPresetName(slot);
-    record.values = factoryPresetValues(slot);
+    record.values = factoryPresetValues(slot, variant);
     return record;
 }
 
@@ -73,22 +73,24 @@ int factorySlotOf(const std::string& argument, std::string* error) {
     return -1;
 }
 
-std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error) {
+std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error,
+                                               const model::EffectVariant& variant) {
     // A file only when it says so or names no factory preset: a file called "Default" in the
     // current folder must not shadow the factory preset.
     if (hasPresetExtension(argument)) return presetFromFile(argument, error);
     const int slot = factorySlotOf(argument, error);
-    if (slot >= 0) return factoryPreset(slot);
+    if (slot >= 0) return factoryPreset(slot, variant);
     if (platform::fileExists(argument)) return presetFromFile(argument, error);
     if (error->rfind("no factory preset named", 0) == 0)
         *error = "no factory preset or .kyt file named \"" + argument + "\"" + suggestionsFor(argument);
     return std::nullopt;
 }
 
-std::optional<PresetRecord> presetFromBank(const std::string& bankPath, int slot, std::string* error) {
+std::optional<PresetRecord> presetFromBank(const std::string& bankPath, int slot, std::string* error,
+                                           const model::EffectVariant& variant) {
     const auto bytes = preset_file::readFile(bankPath, error);
     if (!bytes) return std::nullopt;
-    const auto records = preset_file::parseBank(*bytes, error);
+    const auto records = preset_file::parseBank(*bytes, error, preset_file::FileLayout{variant.numParams});
     if (!records) {
         *error = bankPath + ": " + *error;
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "effect/model/variant.h"
 #include "effect/presets/preset_file_format.h"
 
 // The factory slot that `argument` names: a slot number or a preset name, where case, blanks and
@@ -13,5 +14,8 @@
 int factorySlotOf(const std::string& argument, std::string* error);
 
 // `valueCount` of the result says how many of the values the source gives (older files: 30).
-std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error);
-std::optional<PresetRecord> presetFromBank(const std::string& bankPath, int slot, std::string* error);
+// Factory values and bank records come in the layout of `variant`, the plug-in's build.
+std::optional<PresetRecord> presetFromArgument(const std::string& argument, std::string* error,
+                                               const model::EffectVariant& variant = model::kMainVariant);
+std::optional<PresetRecord> presetFromBank(const std::string& bankPath, int slot, std::string* error,
+                                           const model::EffectVariant& variant = model::kMainVariant);

@@ -190,6 +190,40 @@ TEST_F(EditorFixture, SwitchesAndKnobsOfTheFrontAutomateTheHost) {
     EXPECT_EQ(hostCalls(), expected);
 }
 
+// The classic build's editor: its own art, no FAT switch, and the host hears its indices.
+TEST_F(EditorFixture, ClassicEditorShowsItsArtAndSpeaksItsIndices) {
+    effect = std::make_unique<Calorvane>(recordingHost, model::kClassicVariant);
+    editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+    open();
+    EXPECT_EQ(editor->getControl(Param::FAT), nullptr);
+    const layout::PixelRect fat = layout::frontRect(Param::FAT, Kind::Toggle);
+    EXPECT_TRUE(showsBitmapPart(picture(), fat, layout::bitmap::ClassicFrontBackground, fat.left, fat.top))
+        << "the classic background shows where FAT would be";
+    EXPECT_FALSE(showsBitmapPart(picture(), fat, layout::bitmap::FrontBackground, fat.left, fat.top));
+    const layout::PixelRect process = layout::frontRect(Param::Process, Kind::Toggle);
+    EXPECT_TRUE(showsBitmapPart(picture(), process, layout::bitmap::ClassicProcessToggle, 0, process.height()))
+        << "Process on, from the classic strip";
+
+    clickCentre(layout::frontRect(Param::Long, Kind::Toggle));
+    EXPECT_EQ(effect->getParameter(32), 1.0f);
+    const std::vector<HostCall> expected = {
+        {audioMasterBeginEdit, 32, 0}, {audioMasterAutomate, 32, 1.0f}, {audioMasterEndEdit, 32, 0}};
+    EXPECT_EQ(hostCalls(), expected);
+
+    // A host change at a classic index moves the control; the panel switch index swaps panels.
+    effect->setParameter(34, 0);  // Brickwall
+    idle();
+    EXPECT_EQ(editor->getControl(Param::Brickwall)->getValue(), 0);
+    hostCalls().clear();
+    clickCentre(kFrontSwitch);
+    idle();
+    EXPECT_FALSE(editor->isFrontPanelShown());
+    effect->setParameter(61, 1);
+    idle();
+    EXPECT_TRUE(editor->isFrontPanelShown());
+    EXPECT_TRUE(hostCalls().empty());
+}
+
 TEST_F(EditorFixture, PanelSwapAndRearPanelChangesAreNotAutomated) {
     open();
     clickCentre(kFrontSwitch);

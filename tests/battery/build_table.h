@@ -39,6 +39,11 @@ inline const std::vector<BatteryBuild>& batteryBuilds() {
         {"main", CALORVANE_PLUGIN_PATH, 42, 1, indexRange(0, 30), 64, 2, 1,
          {{0, 1}, {4, 1}, {5, 0.76f}, {6, 0.19f}, {7, 0.47f}, {12, 0.71f}, {13, 0.49f}, {14, 0.92f},
           {15, 0.4f}, {16, 0.96f}, {17, 0.02f}, {24, 1}, {26, 0.85f}, {27, 0.66f}, {29, 0.06f}}},
+        // The classic layout: the same meanings from 0 to 22, the rest moved (FineTune 28, Long
+        // 32, Brickwall 34, L R 36); no FAT, so index 31 is a placeholder that holds 0.
+        {"classic", CALORVANE_CLASSIC_PLUGIN_PATH, 48, 1, indexRange(0, 36), 64, 2, 1,
+         {{0, 1}, {4, 1}, {5, 0.76f}, {6, 0.19f}, {7, 0.47f}, {12, 0.71f}, {13, 0.49f}, {14, 0.92f},
+          {15, 0.4f}, {16, 0.96f}, {17, 0.02f}, {28, 1}, {32, 0.66f}, {34, 0.06f}}},
     };
     return builds;
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "effect/core/global_settings.h"
+#include "effect/model/settings_key.h"
+#include "effect/model/variant.h"
 #include "effect/presets/preset_system_effect.h"
 #include "platform/settings_store.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 class MemoEffect : public CPresetSystemEffect {
 public:
-    MemoEffect() : CPresetSystemEffect(nullptr, 1, Param::PresetCount) {}
+    MemoEffect() : CPresetSystemEffect(nullptr, 1, model::kMainVariant) {}
 };
 
 std::filesystem::path memoFile() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/realtime_counter.h"
 #include "host/vst_host.h"
 #include "tests/battery/build_table.h"
 #include "tests/support/temp_settings.h"
@@ -25,14 +26,6 @@ inline bool longBattery() {
 }
 inline int scaled(int shortCount, int longCount) { return longBattery() ? longCount : shortCount; }
 
-// Allocations (operator new) and mutex locks in this process while counting is on; the plug-in
-// resolves both through the process, so its own are counted too.
-namespace realtime_counter {
-void start();
-void stop();
-long allocations();
-long locks();
-}  // namespace realtime_counter
 
 struct Stereo {
     std::vector<double> left, right;

@@ -1,39 +1,9 @@
 // Processing through the built plug-in never allocates: every kernel, FAT on and off, both
 // sample widths, odd block lengths and parameter changes between blocks.
-// The replacement allocator pairs malloc with free by design.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "tests/plugin/plugin_fixture.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The plug-in resolves operator new through the process, so this sees its allocations too.
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/realtime_counter.h"
 
 namespace {
 
@@ -68,8 +38,7 @@ TEST(Realtime, ProcessingNeverAllocates) {
             plugin->setParameter(3, kernel.link);
             plugin->setParameter(30, kernel.leftRight);
             plugin->setParameter(26, fat);
-            allocations = 0;
-            counting = true;
+            realtime_counter::start();
             for (int block : {512, 1, 63, 64, 65, 1000, 0}) {
                 float* inputs[2] = {in.data(), in.data()};
                 float* outputs[2] = {outLeft.data(), outRight.data()};
@@ -78,20 +47,19 @@ TEST(Realtime, ProcessingNeverAllocates) {
                 double* outputsDouble[2] = {outDoubleLeft.data(), outDoubleRight.data()};
                 plugin->processDouble(inputsDouble, outputsDouble, block);
             }
-            counting = false;
-            EXPECT_EQ(allocations.load(), 0) << kernel.what << " FAT " << fat;
+            realtime_counter::stop();
+            EXPECT_EQ(realtime_counter::allocations(), 0) << kernel.what << " FAT " << fat;
         }
 }
 
 TEST(Realtime, CountingSeesThePluginsAllocations) {
     // The counter must see allocations made inside the plug-in, or the test above proves nothing.
     TempSettings settings;
-    allocations = 0;
-    counting = true;
+    realtime_counter::start();
     auto plugin = loadPlugin();
-    counting = false;
+    realtime_counter::stop();
     ASSERT_NE(plugin, nullptr);
-    EXPECT_GT(allocations.load(), 0);
+    EXPECT_GT(realtime_counter::allocations(), 0);
 }
 
 }  // namespace

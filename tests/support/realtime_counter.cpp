@@ -1,17 +1,13 @@
-// Counts allocations and mutex locks while the battery processes. operator new is replaced for
-// the whole process; pthread_mutex_lock is interposed (the executable exports it, so the
-// plug-in binds to it) and forwards to the next definition.
+// Counts allocations and mutex locks while a test processes. operator new is replaced for the
+// whole process; locks are counted by a program that also links lock_counter.cpp.
 // The replacement allocator pairs malloc with free by design.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <dlfcn.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "tests/battery/battery_fixture.h"
+#include "tests/support/realtime_counter.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -20,6 +16,8 @@ std::atomic<long> lockCount{0};
 }  // namespace
 
 namespace realtime_counter {
+bool isCounting() { return counting.load(std::memory_order_relaxed); }
+void countLock() { lockCount.fetch_add(1, std::memory_order_relaxed); }
 void start() {
     allocationCount = 0;
     lockCount = 0;
@@ -48,10 +46,3 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-extern "C" __attribute__((visibility("default"))) int pthread_mutex_lock(pthread_mutex_t* mutex) {
-    using Lock = int (*)(pthread_mutex_t*);
-    static const Lock next = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting.load(std::memory_order_relaxed)) lockCount.fetch_add(1, std::memory_order_relaxed);
-    return next(mutex);
-}

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/tool_help.h"
 #include "effect/core/calorvane.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
@@ -268,8 +269,33 @@ bool writeEditor(const std::string& folder, int percent) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: calorvane-snapshot OUTPUT_FOLDER\n"
+    "\n"
+    "Draws the editor off-screen, with no X server, into OUTPUT_FOLDER (created if missing):\n"
+    "  bitmap-<id>.png     every embedded bitmap\n"
+    "  controls.png        a frame with one of each control on the front panel\n"
+    "  editor-front.png    the whole editor, front panel with the preset bar\n"
+    "  editor-rear.png     the whole editor, rear panel\n"
+    "Each picture is also written at 150 % and 200 % (name@150.png, name@200.png).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          this text\n"
+    "  -V, --version       the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 a picture could not be drawn or written, 2 usage.\n"
+    "\n"
+    "Examples:\n"
+    "  calorvane-snapshot out/snapshot\n"
+    "  calorvane-snapshot /tmp/look && xdg-open /tmp/look/editor-front.png\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '\0') {
+    if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-snapshot", kHelp)) return *answered;
+    if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: calorvane-snapshot <output folder>\n");
         return 2;
     }

@@ -53,6 +53,10 @@ ProcessingValues Calorvane::processingValues() const {
     v.fineTuneScale = fineTuneScale();
     const double fine = v.fineTuneScale;
     const double levelScale = std::sqrt(fine);
+    // Where the kernels use the very number the host is shown, the table's row computes it.
+    const auto shown = [&p](int parameter) {
+        return model::parameterRow(parameter)->toDisplay(p(parameter), model::DisplayScale());
+    };
 
     v.processOn = switchOf(p(Param::Process));
     v.multiband = switchOf(p(Param::Mode));
@@ -65,10 +69,10 @@ ProcessingValues Calorvane::processingValues() const {
     v.kneeAmount = knee < 0.25f ? 4.0 * knee : (knee - 0.25) / 0.75;
     v.speed = p(Param::Speed);
     v.release = p(Param::Release);
-    v.releaseFactor = 0.25 * std::pow(16.0, p(Param::Release));
+    v.releaseFactor = shown(Param::Release);
     v.highAdjustGain = std::pow(16.0, fine * p(Param::HighAdjust)) / std::pow(4.0, fine);
     v.lowAdjustGain = std::pow(16.0, fine * p(Param::LowAdjust)) / std::pow(4.0, fine);
-    v.highCutoffHz = 1000 * std::pow(16.0, p(Param::HighFreq));
+    v.highCutoffHz = shown(Param::HighFreq);
     v.lowCutoffHz = 12.5 * std::pow(16.0, p(Param::LowFreq));
     v.mixAmount = p(Param::Mix);
     v.ceilingGain = std::pow(16.0, levelScale * p(Param::Ceiling)) / std::pow(4.0, levelScale);
@@ -85,13 +89,13 @@ ProcessingValues Calorvane::processingValues() const {
     v.autoRelease = switchOf(p(Param::Auto));
     v.brickwall = switchOf(p(Param::Brickwall));
     v.leftRight = p(Param::LR);
-    v.vuIntegrationMs = 30 * std::pow(100.0, p(Param::VuIntegr));
-    v.vuReference = std::pow(0.06125, 1.0 - p(Param::VuRefer));
+    v.vuIntegrationMs = shown(Param::VuIntegr);
+    v.vuReference = shown(Param::VuRefer);
     v.vuReferenceInverse = 1 / v.vuReference;
-    v.ppmIntegrationMs = std::pow(101.0, p(Param::PpmIntegr)) - 1;
-    v.ppmReturnMs = 100 * std::pow(100.0, p(Param::PpmReturn));
+    v.ppmIntegrationMs = shown(Param::PpmIntegr);
+    v.ppmReturnMs = shown(Param::PpmReturn);
     v.ppmTimeRatio = static_cast<float>(v.ppmIntegrationMs / v.ppmReturnMs);
-    v.overCount = overSteps(p(Param::OverIndic)) + 1;
+    v.overCount = shown(Param::OverIndic);
     v.kneeScale = ::inverseCurve(v, static_cast<float>(1 / v.ceilingGain));
     v.smallSignalGain = ::smallSignalGain(v);
     return v;

@@ -1,7 +1,10 @@
 #include "adapter/wrapper_process.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "adapter/control_bridge.h"
@@ -9,6 +12,7 @@
 #include "adapter/framework/control_value.h"
 #include "adapter/framework/effect_group.h"
 #include "adapter/plugin_wrapper.h"
+#include "platform/module.h"
 #include "vst/aeffect.h"
 
 namespace {
@@ -18,6 +22,18 @@ constexpr std::int32_t kQuantumGestalt = fourCharCode("vqta");
 std::int32_t clampLatency(std::int32_t frames) {
     // The delay line holds 65,536 frames: a longer latency could not be delayed.
     return std::clamp<std::int32_t>(frames, 0, CWrapperProcess::kBufferCapacity - 1);
+}
+
+// The effect beside wrapper.so when it is there, otherwise the bare name on the usual library
+// path. The folder is looked up here rather than left to wrapper.so's run path: the loader
+// applies a run path only when wrapper.so itself calls dlopen, and a library that interposes
+// dlopen (a sanitizer runtime, a host's sandbox) becomes the caller instead.
+std::string effectLibraryPath() {
+    const std::string self = platform::modulePathOf(reinterpret_cast<const void*>(&clampLatency));
+    const std::size_t slash = self.rfind('/');
+    if (slash == std::string::npos) return kEffectLibraryName;
+    const std::string beside = self.substr(0, slash + 1) + kEffectLibraryName;
+    return ::access(beside.c_str(), F_OK) == 0 ? beside : kEffectLibraryName;
 }
 
 }  // namespace
@@ -36,7 +52,7 @@ CWrapperProcess::CWrapperProcess(CEffectType* type, double sampleRate)
 
     wrapper = std::make_unique<CPluginWrapper>(this);
     wrapper->SetCallback(this, this);
-    wrapper->LoadEffect(kEffectLibraryName);
+    wrapper->LoadEffect(effectLibraryPath().c_str());
     wrapper->GetChannelCount(&channelCount);
     const double rate = GetSampleRate() > 0 ? GetSampleRate() : 44100.0;
     wrapper->SetSampleRate(static_cast<float>(rate));

@@ -18,7 +18,8 @@
 
 class CPluginWrapper;
 
-// The effect library, by bare name: found next to wrapper.so first (its run path).
+// The effect library: the one next to wrapper.so first, then by this bare name on the usual
+// library path.
 constexpr const char* kEffectLibraryName = "KYT Calorvane2.so";
 // The effect's own state: every program's name and values, and the current program.
 constexpr std::int32_t kCompleteStateChunkType = 0x416c6c20;  // "All "

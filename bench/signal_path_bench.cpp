@@ -84,6 +84,30 @@ void processKernel(benchmark::State& state, const Kernel& kernel, double rate, b
     state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
 }
 
+// Silence after loud audio, timed once the tails have decayed for 30 s: decaying filter and
+// detector states are where subnormal numbers would appear, and with them a slowdown that
+// hosts notice as CPU spikes in quiet passages. Compare with the same kernel on noise.
+template <typename Sample>
+void processSilenceAfterLoud(benchmark::State& state, const Kernel& kernel, double rate) {
+    const auto path = makePath(kernel, rate, true, model::kMainCore);
+    const TestSignal<Sample> loud;
+    constexpr int kBlock = TestSignal<Sample>::kBlock;
+    const std::vector<Sample> silence(kBlock);
+    std::vector<Sample> outLeft(kBlock), outRight(kBlock);
+    for (std::size_t offset = 0; offset < loud.left.size(); offset += kBlock)
+        path->process(loud.left.data() + offset, loud.right.data() + offset, outLeft.data(), outRight.data(), kBlock,
+                      rate);
+    for (int block = 0; block < static_cast<int>(30 * rate / kBlock); ++block)
+        path->process(silence.data(), silence.data(), outLeft.data(), outRight.data(), kBlock, rate);
+    for (auto _ : state) {
+        path->process(silence.data(), silence.data(), outLeft.data(), outRight.data(), kBlock, rate);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+    }
+    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / rate;
+    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+}
+
 const bool registered = [] {
     for (const Kernel& kernel : kKernels)
         for (double rate : {44100.0, 96000.0})
@@ -105,6 +129,15 @@ const bool registered = [] {
                 processKernel<float>(state, kernel, rate, false, model::kClassicCore);
             });
         }
+    for (const Kernel& kernel : kKernels) {
+        const std::string setting = std::string(kernel.name) + "/44100/FAT/silence-after-loud";
+        benchmark::RegisterBenchmark((setting + "/32bit").c_str(), [=](benchmark::State& state) {
+            processSilenceAfterLoud<float>(state, kernel, 44100);
+        });
+        benchmark::RegisterBenchmark((setting + "/64bit").c_str(), [=](benchmark::State& state) {
+            processSilenceAfterLoud<double>(state, kernel, 44100);
+        });
+    }
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // block pattern, the output checks and the counters of allocations and locks.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,11 @@
 #include "host/vst_host.h"
 #include "tests/battery/build_table.h"
 #include "tests/support/temp_settings.h"
+
+// pixman builds its tables when it loads and never frees them, so when unloading a plug-in
+// takes pixman with it, LeakSanitizer reports them as lost. Like any host with drawing
+// libraries of its own, the battery keeps pixman loaded for the whole run.
+inline const bool kPixmanStaysLoaded = ::dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NODELETE) != nullptr;
 
 // `scripts/test --long` sets CALORVANE_BATTERY=long: more rates, kernels, steps and seconds.
 inline bool longBattery() {

@@ -2,7 +2,9 @@
 // build joins with one more row here (and its library path from CMake); the tests are shared.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,5 +50,38 @@ inline const std::vector<BatteryBuild>& batteryBuilds() {
     return builds;
 }
 
+// The adapter, hosted as Tessarine hosts it: wrapper.so runs the effect of `effectName`'s row,
+// whose expectations hold through it too. Control 1 is the master bypass; the effect's
+// parameter k is control k + 2.
+struct AdapterType {
+    const char* name;
+    char code[5];
+    int channels;
+    bool offline;
+};
+
+struct AdapterBuild {
+    const char* name;
+    std::string wrapperPath;
+    const char* effectName;
+    std::vector<AdapterType> types;
+
+    const BatteryBuild& effect() const {
+        for (const BatteryBuild& build : batteryBuilds())
+            if (std::string(build.name) == effectName) return build;
+        throw std::logic_error(std::string("no battery row named ") + effectName);
+    }
+    static std::int32_t controlOf(int index) { return index + 2; }
+};
+
+inline const std::vector<AdapterBuild>& adapterBuilds() {
+    static const std::vector<AdapterBuild> builds = {
+        {"adapter", ADAPTER_REAL_WRAPPER, "main",
+         {{"stereo", "KCVm", 2, false}, {"mono", "KCVs", 1, false}, {"offline", "KCVa", 1, true}}},
+    };
+    return builds;
+}
+
 // Test names and failure messages show the row's name.
 inline void PrintTo(const BatteryBuild& build, std::ostream* out) { *out << build.name; }
+inline void PrintTo(const AdapterBuild& build, std::ostream* out) { *out << build.name; }

@@ -170,8 +170,14 @@ TEST_F(EditorWindowTest, OpenAndCloseAHundredTimesLeavesNothingBehind) {
     }
     EXPECT_EQ(editorWindow(), 0u);
     EXPECT_EQ(openDescriptors(), descriptors) << "every X connection is closed";
-    // A leak of one editor (its picture alone is 800 kB) per cycle would be 80 MB.
+    // A leak of one editor (its picture alone is 800 kB) per cycle would be 80 MB. Under
+    // AddressSanitizer freed memory waits in its quarantine, so the resident size grows anyway;
+    // LeakSanitizer checks for leaks there instead.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(residentKilobytes() - resident, 8 * 1024);
+#else
+    (void)resident;
+#endif
 }
 
 TEST_F(EditorWindowTest, AnUnknownParentWindowIsRefused) {

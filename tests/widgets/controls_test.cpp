@@ -126,8 +126,9 @@ TEST(DoubleClick, WithinTheIntervalAndNeverShorterThan250Ms) {
 TEST(Buttons, OnOffToggleTreatsFractionsAsOff) {
     TestFrame test;
     RecordingListener listener;
-    auto* button =
-        new COnOffButton(CRect(0, 0, 20, 20), &listener, 3, widget_test::makeStrip(20, 10, 2));
+    CBitmap* strip = widget_test::makeStrip(20, 10, 2);
+    auto* button = new COnOffButton(CRect(0, 0, 20, 20), &listener, 3, strip);
+    strip->forget();  // the button holds its own reference
     test.frame->addView(button);
     const std::pair<float, float> cases[] = {
         {0.7f, 1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {2.5f, 0.0f}};
@@ -187,8 +188,9 @@ TEST(Buttons, AClickAlreadyOverWhenDeliveredStillPressesAndReleases) {
 TEST(Buttons, VerticalSwitchPicksThePositionByHeight) {
     TestFrame test;
     RecordingListener listener;
-    auto* switch3 = new CVerticalSwitch(CRect(0, 0, 10, 30), &listener, 6, 3, 30, 3,
-                                        widget_test::makeStrip(10, 30, 3));
+    CBitmap* strip = widget_test::makeStrip(10, 30, 3);
+    auto* switch3 = new CVerticalSwitch(CRect(0, 0, 10, 30), &listener, 6, 3, 30, 3, strip);
+    strip->forget();
     test.frame->addView(switch3);
     const std::pair<int, float> cases[] = {
         {0, 0.0f}, {9, 0.0f}, {10, 0.5f}, {25, 1.0f}, {29, 1.0f}};

@@ -79,6 +79,7 @@ struct TestFrame {
 };
 
 // A vertical strip of `frames` frames of `width` x `frameHeight`; frame k has colour (k, 0, 0).
+// The caller owns one reference: forget() it once the control holds its own.
 inline VSTGUI::CBitmap* makeStrip(int width, int frameHeight, int frames) {
     platform::Image image(width, frameHeight * frames);
     {

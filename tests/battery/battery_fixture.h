@@ -20,10 +20,12 @@
 #include "tests/battery/build_table.h"
 #include "tests/support/temp_settings.h"
 
-// pixman builds its tables when it loads and never frees them, so when unloading a plug-in
-// takes pixman with it, LeakSanitizer reports them as lost. Like any host with drawing
-// libraries of its own, the battery keeps pixman loaded for the whole run.
-inline const bool kPixmanStaysLoaded = ::dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NODELETE) != nullptr;
+// Like any host with drawing libraries of its own, the battery keeps cairo (and with it
+// pixman, freetype, fontconfig and libpng) loaded for the whole run, rather than have each
+// plug-in unload take them along. Under the sanitizers that matters: pixman's load-time tables
+// would be reported as lost, and ThreadSanitizer stops when a library it was told to ignore is
+// unloaded.
+inline const bool kDrawingLibrariesStayLoaded = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_NODELETE) != nullptr;
 
 // `scripts/test --long` sets CALORVANE_BATTERY=long: more rates, kernels, steps and seconds.
 inline bool longBattery() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "tests/adapter/fake_effect/fake_effect_control.h"
@@ -173,6 +174,10 @@ AEffect* create(audioMasterCallback host) {
     effect.uniqueID = fourCharCode("FaKe");
     effect.object = fake;
     control.last = &effect;
+    // No host can close an effect with the wrong magic or without a dispatcher, so nothing
+    // would ever free it: the fake keeps those and frees them when it is unloaded.
+    static std::vector<std::unique_ptr<FakeEffect>> unclosable;
+    if (control.badMagic || control.noDispatcher) unclosable.emplace_back(fake);
     return &effect;
 }
 

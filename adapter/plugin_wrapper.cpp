@@ -504,7 +504,10 @@ bool CPluginWrapper::RestoreChunk(const void* data, int size) {
         const auto storedPrograms = static_cast<std::int32_t>(getBigEndian(bytes + 4));
         if (storedParams < 0 || storedPrograms < 0) return false;
         const std::int64_t record = kProgramNameBytes + 4 * static_cast<std::int64_t>(storedParams);
-        if (16 + record * storedPrograms != size) return false;
+        // Divided rather than multiplied: two large counts would overflow the product.
+        const std::int64_t recordBytes = static_cast<std::int64_t>(size) - 16;
+        if (recordBytes < 0 || recordBytes % record != 0 || recordBytes / record != storedPrograms)
+            return false;
         if (program < 0 || (storedPrograms > 0 && program >= storedPrograms)) return false;
         WaitAndMarkChunkInProgress();
         const int params = std::min(storedParams, effect->numParams > 0 ? effect->numParams : 0);

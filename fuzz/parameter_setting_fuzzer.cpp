@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (setting->index < 0 || !(setting->normalized >= 0 && setting->normalized <= 1)) std::abort();
         } else if (error.empty()) {
             std::abort();
+        } else if (error.starts_with("--set takes") || error.starts_with("unknown parameter")) {
+            break;  // refused before the range is looked at: the other ranges say the same
         }
     }
     parameterIndexByName(assignment);

@@ -34,21 +34,23 @@ void CPresetSystemEffect::storeMemo(const char* memory) {
     platform::SettingsStore(memoKey(memory)).write(values);
 }
 
-// Applies what the memory holds; a value that is missing or damaged is left as it is.
 void CPresetSystemEffect::recallMemo(const char* memory) {
-    const auto values = platform::SettingsStore(memoKey(memory)).readAll();
-    if (!values) return;
+    if (const auto values = platform::SettingsStore(memoKey(memory)).readAll()) applyMemo(*values);
+}
+
+// Applies what the memory holds; a value that is missing or damaged is left as it is.
+void CPresetSystemEffect::applyMemo(const platform::SettingValues& values) {
     for (int index = 0; index < numParams; ++index) {
-        const auto found = values->find(valueName(index));
-        if (found == values->end()) continue;
+        const auto found = values.find(valueName(index));
+        if (found == values.end()) continue;
         const auto* bytes = std::get_if<platform::Bytes>(&found->second);
         if (bytes == nullptr || bytes->size() != 4) continue;
         const float value = model::floatFromLittleEndian(bytes->data());
         // Clamped first, so the host is told the value the effect actually holds.
         if (std::isfinite(value)) setParameterAutomated(index, std::clamp(value, 0.0f, 1.0f));
     }
-    const auto name = values->find("name");
-    if (name != values->end())
+    const auto name = values.find("name");
+    if (name != values.end())
         if (const auto* text = std::get_if<std::string>(&name->second)) setPresetName(text->c_str());
     updateDisplay();
 }

@@ -11,6 +11,7 @@
 #include "effect/presets/factory_presets.h"
 #include "effect/presets/preset_file_format.h"
 #include "effect/presets/program.h"
+#include "platform/settings_store.h"
 #include "vst/audio_effect_x.h"
 
 class CPresetSystemEffect : public AudioEffectX {
@@ -68,6 +69,8 @@ protected:
     virtual void presetSlotRenamed(int /*slot*/, const char* /*name*/) {}
     void storeMemo(const char* memory);
     void recallMemo(const char* memory);
+    // What recallMemo does with the values it read from the memory's key.
+    void applyMemo(const platform::SettingValues& values);
     // Writes a value into all 31 slots (global parameters).
     void recordInAllSlots(int index, float value);
 

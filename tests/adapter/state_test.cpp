@@ -121,7 +121,8 @@ bool expectedAfter(const std::vector<unsigned char>& payload, const EffectState&
     const auto current = static_cast<std::int32_t>(getBig(payload, size - 4));
     if (params < 0 || programs < 0) return false;
     const std::int64_t record = 64 + 4 * static_cast<std::int64_t>(params);
-    if (16 + record * programs != static_cast<std::int64_t>(size)) return false;
+    // In double: the product of two large counts does not fit 64 bits.
+    if (16 + static_cast<double>(record) * programs != static_cast<double>(size)) return false;
     if (current < 0 || (programs > 0 && current >= programs)) return false;
     *after = before;
     const int loadedPrograms = static_cast<int>(before.names.size());
@@ -290,6 +291,11 @@ TEST_F(StateTest, BadPayloadsChangeNothingAndReportFailure) {
         {"more programs than bytes", with(4, 4)},
         {"more parameters than bytes", with(0, 5)},
         {"huge counts", with(0, 0x7fffffff)},
+        {"both counts huge", [&] {
+             auto payload = with(0, 0x66666666);
+             putBig(payload, 4, 0x66666666);
+             return payload;
+         }()},
         {"negative count", with(4, 0xffffffff)},
         {"counts wrapping to the length", with(0, 0x40000000)},
         {"negative current program", with(good.size() - 4, 0xffffffff)},

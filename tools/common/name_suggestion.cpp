@@ -6,18 +6,22 @@
 namespace {
 
 // Optimal string alignment distance: a swapped pair of letters costs one edit, as a typo does.
+// Three rolling rows (a swap looks two rows back) instead of the whole table.
 std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
+    std::vector<std::size_t> twoBack(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                current[j] = std::min(current[j], twoBack[j - 2] + 1);
         }
-    return d[a.size()][b.size()];
+        std::swap(twoBack, previous);
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
 }
 
 }  // namespace
@@ -46,8 +50,12 @@ std::vector<std::string> closestNames(const std::string& typed,
     std::vector<std::pair<std::size_t, std::string>> near;
     for (const std::string& candidate : candidates) {
         const std::string key = nameKey(candidate);
+        const bool prefix = wanted.size() >= 3 && key.rfind(wanted, 0) == 0;
+        // The lengths alone can rule a candidate out: the distance is at least their difference.
+        const std::size_t longer = std::max(wanted.size(), key.size());
+        if (!prefix && longer - std::min(wanted.size(), key.size()) > allowed) continue;
         std::size_t distance = editDistance(wanted, key);
-        if (wanted.size() >= 3 && key.rfind(wanted, 0) == 0) distance = std::min(distance, allowed);
+        if (prefix) distance = std::min(distance, allowed);
         if (distance <= allowed) near.emplace_back(distance, candidate);
     }
     std::stable_sort(near.begin(), near.end(),

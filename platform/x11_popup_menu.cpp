@@ -1,11 +1,14 @@
 // The pop-up menu of the X11 window: an override-redirect window with a pointer grab, laid out
-// in columns, that returns the chosen command. Submenus are shown but cannot be opened.
+// in columns, that returns the chosen command. Submenus are shown but cannot be opened. It is
+// laid out in points and drawn at the scale of the window's own pictures, so it grows with the
+// editor at 150 and 200 %.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/clock.h"
 #include "platform/x11_window.h"
@@ -14,10 +17,10 @@ namespace platform {
 
 namespace {
 
-constexpr int kRowHeightPx = 18;
-constexpr int kSeparatorHeightPx = 7;
-constexpr int kCheckColumnPx = 18;
-constexpr int kRightMarginPx = 12;
+constexpr int kRowHeight = 18;
+constexpr int kSeparatorHeight = 7;
+constexpr int kCheckColumn = 18;
+constexpr int kRightMargin = 12;
 // A release this soon after opening ends the opening click, not a choice.
 constexpr std::uint32_t kOpeningClickMs = 300;
 const FontStyle kMenuFont{13, false, false, false, false};
@@ -31,14 +34,14 @@ bool selectable(const MenuItem& item) {
     return item.kind == MenuItem::Kind::Normal && item.command >= 0;
 }
 
-std::vector<PlacedItem> layOut(const std::vector<MenuItem>& items, int& widthPx, int& heightPx) {
+std::vector<PlacedItem> layOut(const std::vector<MenuItem>& items, int& width, int& height) {
     Image scratch(1, 1);
     Painter measure(scratch);
     std::vector<PlacedItem> placed;
     int columnLeft = 0;
     int columnWidth = 60;
     int y = 0;
-    heightPx = 0;
+    height = 0;
     std::size_t columnStart = 0;
     auto closeColumn = [&] {
         for (std::size_t i = columnStart; i < placed.size(); ++i)
@@ -53,16 +56,16 @@ std::vector<PlacedItem> layOut(const std::vector<MenuItem>& items, int& widthPx,
             y = 0;
         }
         const int rowHeight =
-            item.kind == MenuItem::Kind::Separator ? kSeparatorHeightPx : kRowHeightPx;
+            item.kind == MenuItem::Kind::Separator ? kSeparatorHeight : kRowHeight;
         const int textWidth = static_cast<int>(measure.textWidth(item.text, kMenuFont));
-        columnWidth = std::max(columnWidth, kCheckColumnPx + textWidth + kRightMarginPx + 10);
+        columnWidth = std::max(columnWidth, kCheckColumn + textWidth + kRightMargin + 10);
         placed.push_back({&item, {columnLeft, y, columnLeft, y + rowHeight}});
         y += rowHeight;
-        heightPx = std::max(heightPx, y);
+        height = std::max(height, y);
     }
     closeColumn();
-    widthPx = std::max(columnLeft, 1);
-    heightPx = std::max(heightPx, 1);
+    width = std::max(columnLeft, 1);
+    height = std::max(height, 1);
     return placed;
 }
 
@@ -91,7 +94,7 @@ void paintMenu(Image& picture, const std::vector<PlacedItem>& placed, int hovere
         }
         const std::string text =
             item.kind == MenuItem::Kind::Submenu ? item.text + "  >" : item.text;
-        painter.drawText(text, {box.left + kCheckColumnPx, box.top, box.right - 4, box.bottom},
+        painter.drawText(text, {box.left + kCheckColumn, box.top, box.right - 4, box.bottom},
                          kMenuFont, colour, TextAlign::Left);
     }
     painter.strokeRect({0, 0, picture.width(), picture.height()}, grey, 1);
@@ -112,9 +115,16 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, PointerPosition whe
                          int /*itemsPerColumn*/) {
     if (window == 0 || items.empty()) return -1;
     Display* d = display.get();
-    int widthPx = 0;
-    int heightPx = 0;
-    const std::vector<PlacedItem> placed = layOut(items, widthPx, heightPx);
+    int width = 0;
+    int height = 0;
+    const std::vector<PlacedItem> placed = layOut(items, width, height);
+    const double scale = contentScale;
+    const int widthPx = static_cast<int>(std::ceil(width * scale));
+    const int heightPx = static_cast<int>(std::ceil(height * scale));
+    // Pointer positions come in device pixels; the items are placed in points.
+    const auto itemUnder = [&](int xPx, int yPx) {
+        return itemAt(placed, static_cast<int>(std::floor(xPx / scale)), static_cast<int>(std::floor(yPx / scale)));
+    };
 
     const int screen = DefaultScreen(d);
     const PointerPosition origin = screenOrigin();
@@ -145,11 +155,12 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, PointerPosition whe
 
     SurfaceHandle surface(
         cairo_xlib_surface_create(d, popup, DefaultVisual(d, screen), widthPx, heightPx));
-    Image picture(widthPx, heightPx);
+    Image picture(width, height, scale);
     int hovered = -1;
     auto show = [&] {
         paintMenu(picture, placed, hovered);
         cairo_t* cr = cairo_create(surface.get());
+        cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, picture.handle(), 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
@@ -174,7 +185,7 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, PointerPosition whe
                 show();
                 break;
             case MotionNotify: {
-                const int now = itemAt(placed, event.xmotion.x, event.xmotion.y);
+                const int now = itemUnder(event.xmotion.x, event.xmotion.y);
                 if (now != hovered) {
                     hovered = now;
                     show();
@@ -188,7 +199,7 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, PointerPosition whe
             }
             case ButtonRelease: {
                 const XButtonEvent& e = event.xbutton;
-                const int index = itemAt(placed, e.x, e.y);
+                const int index = itemUnder(e.x, e.y);
                 if (index >= 0 && selectable(*placed[static_cast<std::size_t>(index)].item)) {
                     chosen = placed[static_cast<std::size_t>(index)].item->command;
                     done = true;

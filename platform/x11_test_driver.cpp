@@ -192,6 +192,26 @@ std::uintptr_t X11TestDriver::firstChild(std::uintptr_t window) {
 
 namespace platform {
 
+std::uintptr_t X11TestDriver::mappedMenuWindow() {
+    Display* d = display.get();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return 0;
+    std::uintptr_t found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, children[i], &attributes) != 0 && attributes.override_redirect &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+void X11TestDriver::sendEscape(std::uintptr_t window) { sendKeysym(window, XK_Escape); }
+
 PointerPosition X11TestDriver::windowSize(std::uintptr_t window) {
     if (!windowExists(window)) return {};
     XWindowAttributes attributes{};

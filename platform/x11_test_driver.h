@@ -44,6 +44,9 @@ public:
     std::uintptr_t firstChild(std::uintptr_t window);
     // Width and height of a window; 0 x 0 when it does not exist.
     PointerPosition windowSize(std::uintptr_t window);
+    // The first mapped override-redirect window on the screen (a pop-up menu), or 0.
+    std::uintptr_t mappedMenuWindow();
+    void sendEscape(std::uintptr_t window);
     // Replaces the server's resource database (the RESOURCE_MANAGER property of the root
     // window), as xrdb does; connections opened afterwards read it.
     void setResources(const std::string& resources);

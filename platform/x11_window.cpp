@@ -231,6 +231,7 @@ void X11Window::present(const Image& picture, const Rect& area) {
     if (window == 0 || picture.empty() || area.empty() || !windowSurface) return;
     // `area` is in the picture's points; the picture's pixels go to the window one to one.
     const double scale = picture.scale();
+    contentScale = scale;
     const int left = static_cast<int>(area.left * scale);
     const int top = static_cast<int>(area.top * scale);
     const int right = static_cast<int>(std::ceil(area.right * scale));

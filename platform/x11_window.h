@@ -51,6 +51,8 @@ private:
     SurfaceHandle windowSurface;
     int widthPx = 0;
     int heightPx = 0;
+    // Device pixels per point of the pictures the window shows; pop-up menus follow it.
+    double contentScale = 1.0;
 };
 
 }  // namespace platform

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "effect/model/param_index.h"
 #include "platform/clock.h"
@@ -59,6 +61,30 @@ protected:
         return std::any_of(calls.begin(), calls.end(), [&](const host::CallbackRecord& call) {
             return call.opcode == audioMasterAutomate && call.index == index;
         });
+    }
+
+    // Right-clicks the editor's background at (x, y) window pixels and answers the size of the
+    // menu that opens. The menu is modal inside the idle that opens it, so a second connection
+    // measures it and closes it with Escape.
+    platform::PointerPosition backgroundMenuSize(int x, int y) {
+        driver->sendButtonPress(editorWindow(), x, y, 3);
+        std::atomic<int> width{0}, height{0};
+        std::thread closer([&] {
+            auto watcher = platform::X11TestDriver::open();
+            for (int i = 0; watcher != nullptr && i < 150 && width == 0; ++i) {
+                if (const std::uintptr_t menu = watcher->mappedMenuWindow()) {
+                    const platform::PointerPosition size = watcher->windowSize(menu);
+                    height = size.y;
+                    width = size.x;
+                    watcher->sendEscape(menu);
+                } else {
+                    platform::sleepMilliseconds(20);
+                }
+            }
+        });
+        idleUntil([&] { return width != 0; });
+        closer.join();
+        return {width, height};
     }
 
     static platform::XvfbServer* server;
@@ -254,6 +280,21 @@ TEST_F(EditorWindowTest, OpensAt200PercentUnderXftDpi192AndFollowsTheHostsHint) 
     }));
     ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 675);
+    plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorWindowTest, PopUpMenusGrowWithTheEditor) {
+    ASSERT_TRUE(openEditor());
+    const platform::PointerPosition atOne = backgroundMenuSize(17, 301);
+    ASSERT_GT(atOne.x, 0) << "no menu opened";
+    plugin->dispatch(effEditClose);
+
+    ResourcesReset reset{*driver};
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    ASSERT_TRUE(openEditor());
+    const platform::PointerPosition atTwo = backgroundMenuSize(34, 602);
+    EXPECT_EQ(atTwo.x, 2 * atOne.x);
+    EXPECT_EQ(atTwo.y, 2 * atOne.y);
     plugin->dispatch(effEditClose);
 }
 

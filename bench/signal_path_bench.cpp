@@ -65,6 +65,12 @@ struct TestSignal {
     }
 };
 
+// Audio seconds processed per CPU second, as the counter "realtime".
+void reportRealtime(benchmark::State& state, int block, double rate) {
+    const double audioSeconds = static_cast<double>(state.iterations()) * block / rate;
+    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+}
+
 template <typename Sample>
 void processKernel(benchmark::State& state, const Kernel& kernel, double rate, bool fat,
                    const model::CoreConfiguration& core = model::kMainCore) {
@@ -80,8 +86,7 @@ void processKernel(benchmark::State& state, const Kernel& kernel, double rate, b
         benchmark::DoNotOptimize(outRight.data());
         offset = (offset + kBlock) % signal.left.size();
     }
-    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / rate;
-    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    reportRealtime(state, kBlock, rate);
 }
 
 // Silence after loud audio, timed once the tails have decayed for 30 s: decaying filter and
@@ -104,8 +109,7 @@ void processSilenceAfterLoud(benchmark::State& state, const Kernel& kernel, doub
         benchmark::DoNotOptimize(outLeft.data());
         benchmark::DoNotOptimize(outRight.data());
     }
-    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / rate;
-    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    reportRealtime(state, kBlock, rate);
 }
 
 const bool registered = [] {

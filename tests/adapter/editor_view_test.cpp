@@ -11,9 +11,9 @@
 #include "platform/clock.h"
 #include "platform/x11_test_driver.h"
 #include "platform/x11_view_port.h"
-#include "platform/xvfb_server.h"
 #include "resources/editor_layout.h"
 #include "tests/adapter/adapter_fixture.h"
+#include "tests/support/xvfb_fixture.h"
 
 namespace {
 
@@ -30,17 +30,11 @@ std::ostream& operator<<(std::ostream& out, const Placement& p) {
     return out << p.x << "," << p.y << " " << p.width << "x" << p.height;
 }
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public XvfbTest<> {
 protected:
-    static void SetUpTestSuite() { server = new platform::XvfbServer(); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->running()) << server->error();
-        driver = platform::X11TestDriver::open();
-        ASSERT_NE(driver, nullptr);
+        XvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         // The test reads window geometry over a connection of its own.
         ASSERT_TRUE(platform::registerChildWindowClass());
     }
@@ -62,11 +56,7 @@ protected:
         }
         return false;
     }
-    static platform::XvfbServer* server;
-    std::unique_ptr<platform::X11TestDriver> driver;
 };
-
-platform::XvfbServer* ViewTest::server = nullptr;
 
 }  // namespace
 

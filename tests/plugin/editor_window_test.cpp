@@ -16,28 +16,21 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/x11_test_driver.h"
-#include "platform/xvfb_server.h"
 #include "plugin_fixture.h"
 #include "resources/bitmap_resources.h"
 #include "resources/editor_layout.h"
+#include "tests/support/xvfb_fixture.h"
 
 namespace {
 
 namespace layout = calorvane::layout;
 using layout::Kind;
 
-class EditorWindowTest : public PluginTest {
+class EditorWindowTest : public XvfbTest<PluginTest> {
 protected:
-    static void SetUpTestSuite() { server = new platform::XvfbServer(); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->running()) << server->error();
-        PluginTest::SetUp();
-        driver = platform::X11TestDriver::open();
-        ASSERT_NE(driver, nullptr);
+        XvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         host = driver->createHostWindow(layout::kEditorWidthPx, layout::kEditorHeightPx);
     }
     void TearDown() override { plugin.reset(); }
@@ -87,12 +80,8 @@ protected:
         return {width, height};
     }
 
-    static platform::XvfbServer* server;
-    std::unique_ptr<platform::X11TestDriver> driver;
     std::uintptr_t host = 0;
 };
-
-platform::XvfbServer* EditorWindowTest::server = nullptr;
 
 int openDescriptors() {
     int count = 0;

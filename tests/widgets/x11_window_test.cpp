@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/x11_test_driver.h"
-#include "platform/xvfb_server.h"
+#include "tests/support/xvfb_fixture.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/knob.h"
 #include "widgets/on_off_button.h"
@@ -20,17 +20,11 @@ using widget_test::RecordingListener;
 
 namespace {
 
-class X11Fixture : public ::testing::Test {
+class X11Fixture : public XvfbTest<> {
 protected:
-    static void SetUpTestSuite() { server = new platform::XvfbServer(); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server->running()) << server->error();
-        driver = platform::X11TestDriver::open();
-        ASSERT_NE(driver, nullptr);
+        XvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         host = driver->createHostWindow(300, 200);
     }
     // Runs the frame's idle until `done` or about two seconds.
@@ -48,12 +42,8 @@ protected:
         return window != nullptr ? window->windowId() : 0;
     }
 
-    static platform::XvfbServer* server;
-    std::unique_ptr<platform::X11TestDriver> driver;
     std::uintptr_t host = 0;
 };
-
-platform::XvfbServer* X11Fixture::server = nullptr;
 
 // Two frames: off is (200, 40, 40), on is (40, 40, 200).
 CBitmap* twoStateBitmap() {

@@ -17,6 +17,7 @@
 #include "platform/display_scale.h"
 #include "platform/settings_store.h"
 #include "tests/effect/editor/editor_fixture.h"
+#include "tests/support/scoped_variable.h"
 #include "widgets/control.h"
 
 namespace {
@@ -24,30 +25,6 @@ namespace {
 namespace layout = calorvane::layout;
 using layout::Kind;
 using Pointer = platform::TestWindow::PointerState;
-
-// Sets (or, with null, removes) an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 VstInt32 fourCharacters(const char (&text)[5]) {
     return (text[0] << 24) | (text[1] << 16) | (text[2] << 8) | text[3];

@@ -8,35 +8,12 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : variable(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous)
-            ::setenv(variable.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv(variable.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string variable;
-    std::optional<std::string> previous;
-};
 
 std::string text(const fs::path& path) {
     std::ifstream in(path);

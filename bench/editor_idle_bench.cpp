@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
+#include "effect/vst/editor_attachment.h"
 #include "effect/editor/calorvane_editor.h"
 #include "effect/editor/movie_meter.h"
 #include "platform/platform_window.h"
@@ -96,6 +97,7 @@ void EditorIdle(benchmark::State& state) {
     });
     {
         Calorvane effect(quietHost);
+        attachEditor(effect);
         effect.setSampleRate(static_cast<float>(kSampleRate));
         effect.resume();
         effect.dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{1}), 0);

@@ -18,22 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "effect/dsp/meter_fields.h"
 #include "effect/dsp/metering.h"
 #include "effect/dsp/oversampler.h"
 #include "effect/dsp/settings_exchange.h"
 #include "effect/dsp/signal_settings.h"
 #include "effect/dsp/sliding_maximum.h"
 #include "effect/model/core_configuration.h"
-
-// Fields shared with the editor: written by the audio thread, read (and the over flags
-// cleared) by the editor's idle. Relaxed atomics: plain-field behaviour without data races.
-struct MeterFields {
-    std::atomic<float> meterL{0};
-    std::atomic<float> meterR{0};
-    std::atomic<float> overL{0};
-    std::atomic<float> overR{0};
-    std::atomic<int> meterEnabled{0};
-};
 
 // What a parameter change asks the audio thread to clear or reset.
 enum SignalReset : unsigned {

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effect/core/calorvane.h"
-#include "effect/core/global_settings.h"
 #include "effect/model/formatters.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
@@ -75,53 +73,37 @@ StringConvert converterOf(layout::Converter converter) {
     return nullptr;
 }
 
-// The read-out unit of a front-panel knob; -1 for indices that show nothing there.
-int readoutUnit(int index) {
-    switch (index) {
-        case Param::Drive:
-        case Param::HighAdjust:
-        case Param::LowAdjust:
-        case Param::Ceiling:
-        case Param::Output:
-            return UnitDecibel;
-        case Param::HighFreq:
-        case Param::LowFreq:
-            return UnitHertz;
-        case Param::Knee:
-        case Param::Speed:
-        case Param::Mix:
-            return UnitPercent;
-        case Param::Release:
-            return kUnitMultiplier;
-        default:
-            return -1;
+// The read-out unit of a row the read-out shows; -1 for the others.
+int readoutUnit(const model::ParameterRow& row) {
+    if (!(row.editorShows & model::kShowsOnReadout)) return -1;
+    switch (row.unit) {
+        case model::Unit::Decibel: return UnitDecibel;
+        case model::Unit::Hertz: return UnitHertz;
+        case model::Unit::Percent: return UnitPercent;
+        case model::Unit::Multiplier: return kUnitMultiplier;
+        default: return -1;
     }
 }
 
-// Display settings, FineTune, MeterScale and the global settings are not host automation.
-bool isSetWithoutAutomation(int index) {
-    return index == Param::MeterDelay || index == Param::FineTune || index == Param::MeterScale ||
-           (index >= Param::VuIntegr && index <= Param::KnobMode);
-}
-
-bool isAutomated(int index) {
-    return index >= 0 && index < Param::HostCount && !isSetWithoutAutomation(index);
+// Host gestures are reported only for the parameters whose rows say so (not the display
+// settings, FineTune or the machine-wide settings).
+bool isAutomated(int parameter) {
+    const model::ParameterRow* row = model::parameterRow(parameter);
+    return row != nullptr && row->automated;
 }
 
 }  // namespace
 
-CalorvaneEditor::CalorvaneEditor(Calorvane* effect)
-    : CPresetSystemEditor(effect),
-      calorvane(effect),
-      description(effect != nullptr ? effect->description() : model::kMainVariant) {
+CalorvaneEditor::CalorvaneEditor(CalorvaneEditorController& controller, AudioEffect* effect)
+    : CPresetSystemEditor(controller, effect), controller(controller), description(controller.description()) {
     rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx),
             static_cast<VstInt16>(layout::kEditorWidthPx)};
-    if (calorvane != nullptr) calorvane->setEditorLink(this);
+    controller.connect(this);
 }
 
 CalorvaneEditor::~CalorvaneEditor() {
     close();
-    if (calorvane != nullptr) calorvane->setEditorLink(nullptr);
+    controller.connect(nullptr);
 }
 
 CControl* CalorvaneEditor::getControl(int controlTag) const {
@@ -138,7 +120,7 @@ bool CalorvaneEditor::open(void* parent) {
     // A second open without a close starts afresh instead of leaking the first window.
     if (frame != nullptr) close();
     // Without the host's window there is nothing to open in.
-    if (calorvane == nullptr || parent == nullptr) return false;
+    if (parent == nullptr) return false;
     AEffGUIEditor::open(parent);
 
     openScalePercent = resolveScale();
@@ -180,7 +162,7 @@ bool CalorvaneEditor::open(void* parent) {
     hoverMisses = 0;
     lastHovered = nullptr;
     windowOpen.store(true);
-    calorvane->meters().meterEnabled.store(1, std::memory_order_relaxed);
+    controller.meters().meterEnabled.store(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -246,14 +228,15 @@ bool CalorvaneEditor::applyRescale() {
     close();
     if (!open(parent)) return true;
     if (rearShown) swapPanels();
-    calorvane->callHost(audioMasterSizeWindow, rect.right - rect.left, rect.bottom - rect.top);
+    controller.windowResized(rect.right - rect.left, rect.bottom - rect.top);
     return true;
 }
 
 void CalorvaneEditor::buildFrontPanel() {
     for (const layout::ControlPlace& row : layout::kFrontPanelMain) {
-        // A build without oversampling has no FAT switch; its art replaces the Process strip.
-        if (row.tag == Param::FAT && !description.editor.fatToggle) continue;
+        // A build lacks the controls of parameters it does not have (no FAT switch without
+        // oversampling); its art shows what stands there instead.
+        if (model::parameterRow(row.tag) != nullptr && !model::hasParameter(description, row.tag)) continue;
         const int art = row.bitmap == layout::bitmap::ProcessToggle ? description.editor.processToggleBitmap : row.bitmap;
         CBitmap* bitmap = art != layout::bitmap::None ? new CBitmap(art) : nullptr;
         const CRect area = rectOf(row.rect);
@@ -269,7 +252,7 @@ void CalorvaneEditor::buildFrontPanel() {
                 display->setHoriAlign(kCenterText);
                 const bool samples = row.kind == Kind::LatencySamples;
                 display->setStringConvert(samples ? formatSamples : formatMilliseconds);
-                display->setValue(samples ? calorvane->latencySamples() : calorvane->latencyMs());
+                display->setValue(samples ? controller.latencySamples() : controller.latencyMs());
                 (samples ? latencySamplesDisplay : latencyMsDisplay) = display;
                 frontPanel->addView(display);
                 break;
@@ -405,7 +388,7 @@ void CalorvaneEditor::buildRearPanel() {
 
 void CalorvaneEditor::close() {
     windowOpen.store(false);
-    if (calorvane != nullptr) calorvane->meters().meterEnabled.store(0, std::memory_order_relaxed);
+    controller.meters().meterEnabled.store(0, std::memory_order_relaxed);
     hoverMisses = 0;
     CPresetSystemEditor::close();
     if (frame != nullptr) {
@@ -463,7 +446,7 @@ void CalorvaneEditor::showPresetName(const char* name) {
 // ---- Idle (user-interface thread) ----------------------------------------------------------
 
 void CalorvaneEditor::idle() {
-    if (frame == nullptr || calorvane == nullptr) {
+    if (frame == nullptr) {
         CPresetSystemEditor::idle();
         return;
     }
@@ -471,8 +454,8 @@ void CalorvaneEditor::idle() {
     if (!frame->isHandlingInput() && applyRescale()) return;
     // Needles put to rest stay there for this idle.
     const bool metersReset = applyPendingChanges();
-    if (calorvane->takeKnobModeChanged())
-        setKnobMode(calorvane->knobMode() < 0.5f ? kCircularMode : kLinearMode);
+    if (controller.takeKnobModeChanged())
+        setKnobMode(controller.knobMode() < 0.5f ? kCircularMode : kLinearMode);
     if (isFrontPanelShown()) {
         if (!metersReset) feedMeters();
         checkHover();
@@ -499,90 +482,45 @@ bool CalorvaneEditor::applyPendingChanges() {
 
 void CalorvaneEditor::applyParameter(int index) {
     if (frame == nullptr) return;
-    const auto setControl = [&](int controlTag) {
-        if (CControl* target = getControl(controlTag))
-            target->setValue(valueOf(controlTag));
-    };
-    const auto showOnReadout = [&] {
-        const int unit = readoutUnit(index);
-        if (readout != nullptr && unit >= 0)
-            readout->setValueAndUnit(displayValueOf(index), unit);
-    };
+    // The editor's own controls, and the lever that stands for two parameters.
     switch (index) {
-        case Param::Process:
-        case Param::Mode:
-        case Param::Speed:
-            setControl(index);
-            showOnReadout();
-            applyLatency();
-            break;
-        case Param::MonoStereo:
-        case Param::LR:
-        case Param::StereoMode:
-            if (CControl* lever = getControl(tag::StereoMode))
-                lever->setValue(valueOf(Param::StereoMode));
-            break;
-        case Param::Link:
-        case Param::Meters:
-        case Param::MeterType:
-        case Param::FAT:
-        case Param::Long:
-        case Param::Auto:
-        case Param::Brickwall:
-        case Param::KnobMode:
-            setControl(index);
-            break;
-        case Param::Drive:
-        case Param::Knee:
-        case Param::Mix:
-        case Param::Release:
-        case Param::HighAdjust:
-        case Param::LowAdjust:
-        case Param::Ceiling:
-        case Param::Output:
-        case Param::HighFreq:
-        case Param::LowFreq:
-            setControl(index);
-            showOnReadout();
-            break;
-        case Param::LowSat:
-        case Param::MidSat:
-        case Param::HighSat:
-        case Param::LowRel:
-        case Param::MidRel:
-        case Param::HighRel:
-        case Param::FineTune:
-        case Param::VuIntegr:
-        case Param::VuRefer:
-        case Param::PpmIntegr:
-        case Param::PpmReturn:
-        case Param::OverIndic:
-            setControl(index);
-            if (CParamDisplay* display = getValueDisplay(index))
-                display->setValue(displayValueOf(index));
-            break;
-        case Param::MeterScale: {
-            const int mode = model::switchOf(valueOf(Param::MeterScale));
-            for (CMovieMeter* meter : meters)
-                if (meter != nullptr) meter->setScaleMode(mode);
-            break;
-        }
         case tag::LedLeft:
         case tag::LedRight:
             resetLeds();
-            break;
+            return;
+        case tag::StereoMode:
+            if (CControl* lever = getControl(tag::StereoMode)) lever->setValue(valueOf(Param::StereoMode));
+            return;
         default:
             break;
     }
+    const model::ParameterRow* row = model::parameterRow(index);
+    if (row == nullptr) return;
+    // Everything else as its row says.
+    const unsigned shows = row->editorShows;
+    if (shows & model::kShowsControl)
+        if (CControl* control = getControl(index)) control->setValue(valueOf(index));
+    if (shows & model::kShowsStereoLever)
+        if (CControl* lever = getControl(tag::StereoMode)) lever->setValue(valueOf(Param::StereoMode));
+    if (const int unit = readoutUnit(*row); unit >= 0 && readout != nullptr)
+        readout->setValueAndUnit(displayValueOf(index), unit);
+    if (shows & model::kShowsValueDisplay)
+        if (CParamDisplay* display = getValueDisplay(index)) display->setValue(displayValueOf(index));
+    if (shows & model::kShowsMeterScale) {
+        const int mode = model::switchOf(valueOf(Param::MeterScale));
+        for (CMovieMeter* meter : meters)
+            if (meter != nullptr) meter->setScaleMode(mode);
+    }
+    if (shows & model::kShowsLatency) applyLatency();
 }
 
 void CalorvaneEditor::applyLatency() {
     if (latencyMsDisplay != nullptr) {
-        latencyMsDisplay->setValue(calorvane->latencyMs());
+        latencyMsDisplay->setValue(controller.latencyMs());
         latencyMsDisplay->setDirty();
     }
     if (latencySamplesDisplay != nullptr) {
-        latencySamplesDisplay->setValue(calorvane->latencySamples());
+        latencySamplesDisplay->setValue(controller.latencySamples());
         latencySamplesDisplay->setDirty();
     }
 }
@@ -618,7 +556,7 @@ void CalorvaneEditor::swapPanels() {
 }
 
 void CalorvaneEditor::feedMeters() {
-    MeterFields& fields = calorvane->meters();
+    MeterFields& fields = controller.meters();
     const float levels[2] = {fields.meterL.load(std::memory_order_relaxed),
                              fields.meterR.load(std::memory_order_relaxed)};
     // Taking the flag and clearing it in one step loses no over raised in between.
@@ -682,11 +620,11 @@ void CalorvaneEditor::checkHover() {
 // ---- From the controls (user-interface thread) ---------------------------------------------
 
 void CalorvaneEditor::beginEdit(VstInt32 index) {
-    if (isAutomated(index) && calorvane != nullptr) AEffGUIEditor::beginEdit(calorvane->hostIndex(index));
+    if (isAutomated(index)) controller.beginEdit(hostIndex(index));
 }
 
 void CalorvaneEditor::endEdit(VstInt32 index) {
-    if (isAutomated(index) && calorvane != nullptr) AEffGUIEditor::endEdit(calorvane->hostIndex(index));
+    if (isAutomated(index)) controller.endEdit(hostIndex(index));
 }
 
 // The controls are tagged by parameter; the effect and the host speak this build's indices.
@@ -703,20 +641,18 @@ int CalorvaneEditor::controlTagOf(int hostIndex) const {
     return model::parameterAt(description, hostIndex);
 }
 
-float CalorvaneEditor::valueOf(int parameter) const { return calorvane->getParameter(calorvane->hostIndex(parameter)); }
-float CalorvaneEditor::displayValueOf(int parameter) const {
-    return calorvane->getParameterValue(calorvane->hostIndex(parameter));
-}
+float CalorvaneEditor::valueOf(int parameter) const { return controller.parameter(hostIndex(parameter)); }
+float CalorvaneEditor::displayValueOf(int parameter) const { return controller.parameterValue(hostIndex(parameter)); }
 void CalorvaneEditor::setAutomated(int parameter, float value) {
-    calorvane->setParameterAutomated(calorvane->hostIndex(parameter), value);
+    controller.setParameterAutomated(hostIndex(parameter), value);
 }
 void CalorvaneEditor::setWithoutAutomation(int parameter, float value) {
-    calorvane->setParameter(calorvane->hostIndex(parameter), value);
+    controller.setParameter(hostIndex(parameter), value);
 }
 
 void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
     CPresetSystemEditor::valueChanged(context, control);
-    if (calorvane == nullptr || control == nullptr) return;
+    if (control == nullptr) return;
     const int controlTag = control->getTag();
     const float value = control->getValue();
     if (controlTag == tag::LedLeft || controlTag == tag::LedRight) {
@@ -728,20 +664,19 @@ void CalorvaneEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (controlTag == tag::StereoMode) {
         // The host records the two real parameters the lever sets, never the lever itself.
         setWithoutAutomation(Param::StereoMode, value);
-        AEffGUIEditor::beginEdit(calorvane->hostIndex(Param::MonoStereo));
-        AEffGUIEditor::beginEdit(calorvane->hostIndex(Param::LR));
-        setAutomated(Param::MonoStereo,
-                                         valueOf(Param::MonoStereo));
+        controller.beginEdit(hostIndex(Param::MonoStereo));
+        controller.beginEdit(hostIndex(Param::LR));
+        setAutomated(Param::MonoStereo, valueOf(Param::MonoStereo));
         setAutomated(Param::LR, valueOf(Param::LR));
-        AEffGUIEditor::endEdit(calorvane->hostIndex(Param::MonoStereo));
-        AEffGUIEditor::endEdit(calorvane->hostIndex(Param::LR));
+        controller.endEdit(hostIndex(Param::MonoStereo));
+        controller.endEdit(hostIndex(Param::LR));
         return;
     }
     if (controlTag >= tag::PresetName) return;  // the preset bar's, handled above
     if (controlTag == tag::FrontPanelSwitch || controlTag == tag::RearPanelSwitch) {
         // The swap goes round through the effect, at this build's index for the switch.
         const model::EditorTags& own = description.editor.tags;
-        calorvane->setParameter(controlTag == tag::FrontPanelSwitch ? own.frontPanelSwitch : own.rearPanelSwitch, value);
+        controller.setParameter(controlTag == tag::FrontPanelSwitch ? own.frontPanelSwitch : own.rearPanelSwitch, value);
         control->setDirty();
         return;
     }
@@ -771,7 +706,7 @@ void CalorvaneEditor::endValueEntry(int32_t entryTag, const char* text) {
         frontPanel->removeView(valueEntry, false);
     if (auto* myFrame = dynamic_cast<CMyFrame*>(frame))
         if (myFrame->getPendingEntry() == valueEntry) myFrame->setPendingEntry(nullptr);
-    if (calorvane == nullptr || text == nullptr) return;
+    if (text == nullptr) return;
     // Text that is not a number reads as 0, as the mapping expects.
     const double typed = std::strtod(text, nullptr);
     const double fine =

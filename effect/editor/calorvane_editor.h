@@ -1,6 +1,9 @@
 // The effect's window: the front panel (the sound), the rear panel (meter and knob settings)
 // sharing one place, and the preset bar of the base class along the bottom.
 //
+// The editor reaches the effect only through the controller it is given, and registers itself
+// with it for change notices while it exists.
+//
 // Threads: the host calls open, close and idle on its user-interface thread, and so do the
 // controls' callbacks. The effect calls the link operations (setParameter, showLatency,
 // resetMeters) on whatever thread changed it, the host's audio thread included: they only
@@ -12,11 +15,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effect/core/editor_link.h"
-#include "effect/model/variant.h"
+#include "effect/editor/editor_controller.h"
+#include "effect/editor/editor_link.h"
 #include "effect/editor/preset_system_editor.h"
-
-class Calorvane;
+#include "effect/model/variant.h"
 class CCounter;
 class CMovieMeter;
 class CMovieLED;
@@ -31,7 +33,8 @@ class CViewContainer;
 
 class CalorvaneEditor : public CPresetSystemEditor, public CalorvaneEditorLink {
 public:
-    explicit CalorvaneEditor(Calorvane* effect);
+    // `effect` is the VST effect the editor belongs to, if any (null under another format).
+    CalorvaneEditor(CalorvaneEditorController& controller, AudioEffect* effect);
     ~CalorvaneEditor() override;
 
     bool open(void* parent) override;
@@ -95,13 +98,15 @@ private:
 
     // The control tag a host index reaches: a parameter (Param::) or one of the editor's own.
     int controlTagOf(int hostIndex) const;
+    // This build's host index of a parameter (Param::).
+    int hostIndex(int parameter) const { return model::hostIndexOf(description, parameter); }
     // The effect's values by parameter (Param::), through this build's host indices.
     float valueOf(int parameter) const;
     float displayValueOf(int parameter) const;
     void setAutomated(int parameter, float value);
     void setWithoutAutomation(int parameter, float value);
 
-    Calorvane* calorvane;
+    CalorvaneEditorController& controller;
     const model::EffectVariant& description;
 
     VSTGUI::CViewContainer* frontPanel = nullptr;

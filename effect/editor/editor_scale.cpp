@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "effect/core/global_settings.h"
+#include "effect/model/settings_key.h"
 #include "platform/display_scale.h"
+#include "platform/settings_store.h"
 
 int editorScaleFromText(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '%')) text.remove_suffix(1);
@@ -48,4 +49,40 @@ int resolveEditorScalePercent(int hostPercent) {
     if (const int user = userScalePercent(); user != 0) return user;
     const int desktop = desktopScalePercent(platform::displayXftDpi(), platform::gdkScale());
     return desktop != 0 ? desktop : 100;
+}
+
+namespace {
+constexpr const char* kEditorScaleName = "editorscale";
+constexpr int kSupportedScalePercents[] = {100, 150, 200};
+}  // namespace
+
+int nearestEditorScalePercent(double percent) {
+    if (!std::isfinite(percent) || percent <= 0) return 0;
+    int best = kSupportedScalePercents[0];
+    for (const int supported : kSupportedScalePercents) {
+        if (std::fabs(supported - percent) < std::fabs(best - percent)) best = supported;
+    }
+    return best;
+}
+
+int readEditorScalePercent() {
+    const auto values = platform::SettingsStore(kSettingsKey).readAll();
+    if (!values) return 0;
+    const auto found = values->find(kEditorScaleName);
+    if (found == values->end()) return 0;
+    const auto* text = std::get_if<std::string>(&found->second);
+    if (text == nullptr) return 100;
+    if (*text == "auto") return 0;
+    // Only what this build writes is taken at its word; a damaged value must not open a
+    // window larger than the screen.
+    for (const int supported : kSupportedScalePercents)
+        if (*text == std::to_string(supported)) return supported;
+    return 100;
+}
+
+bool writeEditorScalePercent(int percent) {
+    const int stored = percent == 0 ? 0 : nearestEditorScalePercent(percent);
+    if (percent != 0 && stored == 0) return false;
+    return platform::SettingsStore(kSettingsKey)
+        .writeString(kEditorScaleName, stored == 0 ? "auto" : std::to_string(stored));
 }

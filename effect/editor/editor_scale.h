@@ -19,3 +19,14 @@ int userScalePercent();
 // The whole order; `hostPercent` is the host's hint (0: none). Each call reads the sources
 // anew, so a changed desktop setting counts at the next open.
 int resolveEditorScalePercent(int hostPercent);
+
+// The editor's size chosen by the user, kept beside the six settings as the string value
+// "editorscale" (older builds ignore it and keep it when they write): 100, 150 or 200 per
+// cent, or 0 for "not chosen" (the value is missing or reads "auto"). Anything else that is
+// stored (damaged text, absurd numbers) reads as 100.
+int readEditorScalePercent();
+// 0 stores "auto"; other values are stored as the nearest supported factor. False on failure.
+bool writeEditorScalePercent(int percent);
+// 100, 150 or 200: the supported factor nearest to `percent` (100 at or below it, ties to the
+// smaller one); 0 for a value that is not a finite positive number.
+int nearestEditorScalePercent(double percent);

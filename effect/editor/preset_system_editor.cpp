@@ -10,7 +10,7 @@
 #include "effect/editor/ps_on_off_button.h"
 #include "effect/editor/ps_rocker_switch.h"
 #include "effect/editor/save_load_button.h"
-#include "effect/presets/preset_system_effect.h"
+#include "effect/presets/factory_presets.h"
 #include "platform/message_box.h"
 #include "resources/editor_layout.h"
 #include "widgets/bitmap.h"
@@ -51,14 +51,14 @@ struct DialogLook {
 
 }  // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffGUIEditor(effect), presetFolder(currentDirectory()), presetSystem(effect) {}
+CPresetSystemEditor::CPresetSystemEditor(PresetSystemController& presets, AudioEffect* effect)
+    : AEffGUIEditor(effect), presetFolder(currentDirectory()), presetSystem(presets) {}
 
 CPresetSystemEditor::~CPresetSystemEditor() = default;
 
 bool CPresetSystemEditor::open(void* parent) {
     AEffGUIEditor::open(parent);
-    if (frame == nullptr || presetSystem == nullptr) return false;
+    if (frame == nullptr) return false;
     namespace tag = layout::tag;
     namespace bitmap = layout::bitmap;
 
@@ -71,8 +71,8 @@ bool CPresetSystemEditor::open(void* parent) {
     };
 
     // The name field shows the front background of this build behind it.
-    auto* background = new CBitmap(presetSystem->description().editor.frontBackgroundBitmap);
-    const CProgram::Name selectedName = presetSystem->preset(presetSystem->getPresetIndex())->name();
+    auto* background = new CBitmap(presetSystem.description().editor.frontBackgroundBitmap);
+    const CProgram::Name selectedName = presetSystem.presetName(presetSystem.presetIndex());
     presetNameField =
         new CTextEdit(place(tag::PresetName), this, tag::PresetName, selectedName, background, 0);
     const CRect nameArea = place(tag::PresetName);
@@ -88,12 +88,12 @@ bool CPresetSystemEditor::open(void* parent) {
     presetMenu =
         new COptionMenu(place(tag::PresetMenu), this, tag::PresetMenu, nullptr, nullptr, 0);
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
-        presetMenu->addEntry(presetSystem->preset(slot)->name());
+        presetMenu->addEntry(presetSystem.presetName(slot));
         if (slot == 0) presetMenu->addEntry("-");
     }
     presetMenu->setNbItemsPerColumn(kEntriesPerColumn);
     presetMenu->setStyle(kMenuStyle);
-    presetMenu->setCurrent(presetSystem->getPresetIndex(), false);
+    presetMenu->setCurrent(presetSystem.presetIndex(), false);
     frame->addView(presetMenu);
 
     auto* rocker = new CBitmap(bitmap::PresetRocker);
@@ -164,7 +164,7 @@ void CPresetSystemEditor::idle() {
                 finishFileDialog(pendingOperation, path);
         }
     }
-    if (presetSystem == nullptr || frame == nullptr || !hasAllControls()) return;
+    if (frame == nullptr || !hasAllControls()) return;
 
     CView* under = frame->getCurrentView();
     CPoint where;
@@ -198,32 +198,30 @@ void CPresetSystemEditor::showPresetName(const char* name) {
 }
 
 void CPresetSystemEditor::renamePreset(const char* text) {
-    if (text == nullptr || presetSystem == nullptr) return;
+    if (text == nullptr) return;
     const std::string name(text, strnlen(text, kPresetNameLength));
     showPresetName(name.c_str());
-    presetSystem->setPresetNameFromEditor(name.c_str());
+    presetSystem.renamePreset(name.c_str());
 }
 
 void CPresetSystemEditor::selectPresetFromMenu(int slot, const char* text) {
-    if (presetSystem == nullptr) return;
     if (presetNameField != nullptr && text != nullptr) presetNameField->setText(text);
     if (presetMenu != nullptr && text != nullptr) presetMenu->setEntry(0, text);
-    presetSystem->selectPreset(slot);
+    presetSystem.selectPreset(slot);
 }
 
 void CPresetSystemEditor::stepPreset(bool next) {
-    if (presetSystem == nullptr) return;
     const int slot =
-        std::clamp(presetSystem->getPresetIndex() + (next ? 1 : -1), 0, kPresetSlotCount - 1);
+        std::clamp(presetSystem.presetIndex() + (next ? 1 : -1), 0, kPresetSlotCount - 1);
     if (presetMenu != nullptr) presetMenu->setCurrent(slot, false);
-    const CProgram::Name name = presetSystem->preset(slot)->name();
+    const CProgram::Name name = presetSystem.presetName(slot);
     if (presetNameField != nullptr) presetNameField->setText(name);
     if (presetMenu != nullptr) presetMenu->setEntry(0, name);
-    presetSystem->selectPreset(slot);
+    presetSystem.selectPreset(slot);
 }
 
 void CPresetSystemEditor::valueChanged(CDrawContext* /*context*/, CControl* control) {
-    if (presetSystem == nullptr || control == nullptr) return;
+    if (control == nullptr) return;
     namespace tag = layout::tag;
     switch (control->getTag()) {
         case tag::PresetName: {
@@ -242,16 +240,16 @@ void CPresetSystemEditor::valueChanged(CDrawContext* /*context*/, CControl* cont
             break;
         }
         case tag::RecallA:
-            presetSystem->recallMemoA();
+            presetSystem.recallMemoA();
             break;
         case tag::RecallB:
-            presetSystem->recallMemoB();
+            presetSystem.recallMemoB();
             break;
         case tag::StoreA:
-            presetSystem->storeMemoA();
+            presetSystem.storeMemoA();
             break;
         case tag::StoreB:
-            presetSystem->storeMemoB();
+            presetSystem.storeMemoB();
             break;
         default:
             break;
@@ -264,7 +262,7 @@ void CPresetSystemEditor::loadPreset() { startFileDialog(FileOperation::LoadPres
 void CPresetSystemEditor::savePreset() { startFileDialog(FileOperation::SavePreset); }
 
 void CPresetSystemEditor::startFileDialog(FileOperation operation) {
-    if (presetSystem == nullptr || pendingDialog != nullptr) return;
+    if (pendingDialog != nullptr) return;
     static constexpr DialogLook kLooks[] = {
         {false, "Select bank to load...", "KYT Banks", "*.kyb", "kyb"},
         {true, "Save bank as...", "KYT Banks", "*.kyb", "kyb"},
@@ -288,7 +286,6 @@ void CPresetSystemEditor::startFileDialog(FileOperation operation) {
 }
 
 void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::string& chosen) {
-    if (presetSystem == nullptr) return;
     static constexpr const char* kExtensions[] = {"kyb", "kyb", "kyt", "kyt"};
     const bool save =
         operation == FileOperation::SaveBank || operation == FileOperation::SavePreset;
@@ -309,31 +306,31 @@ void CPresetSystemEditor::finishFileDialog(FileOperation operation, const std::s
     platform::setMessageBoxesWait(false);
     switch (operation) {
         case FileOperation::LoadBank:
-            presetSystem->loadBank(path);
+            presetSystem.loadBank(path);
             refreshPresetMenu();
             if (presetNameField != nullptr)
                 presetNameField->setText(
-                    presetSystem->preset(presetSystem->getPresetIndex())->name());
+                    presetSystem.presetName(presetSystem.presetIndex()));
             break;
         case FileOperation::SaveBank:
-            presetSystem->saveBank(path);
+            presetSystem.saveBank(path);
             break;
         case FileOperation::LoadPreset:
             // The effect shows the loaded name through showPresetName and selects the slot.
-            presetSystem->loadPreset(path);
+            presetSystem.loadPreset(path);
             break;
         case FileOperation::SavePreset:
-            presetSystem->savePreset(path);
+            presetSystem.savePreset(path);
             break;
     }
     platform::setMessageBoxesWait(true);
 }
 
 void CPresetSystemEditor::refreshPresetMenu() {
-    if (presetMenu == nullptr || presetSystem == nullptr) return;
+    if (presetMenu == nullptr) return;
     for (int slot = 0; slot < kPresetSlotCount; ++slot)
-        presetMenu->setEntry(slot == 0 ? 0 : slot + 1, presetSystem->preset(slot)->name());
-    presetMenu->setCurrent(presetSystem->getPresetIndex(), false);
+        presetMenu->setEntry(slot == 0 ? 0 : slot + 1, presetSystem.presetName(slot));
+    presetMenu->setCurrent(presetSystem.presetIndex(), false);
 }
 
 void CPresetSystemEditor::setIgnoringPresses(bool ignoring) {

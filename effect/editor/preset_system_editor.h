@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "effect/editor/editor_controller.h"
 #include "effect/editor/preset_system_listener.h"
 #include "platform/file_dialog.h"
 #include "widgets/aeff_gui_editor.h"
 
-class CPresetSystemEffect;
 class CPSRockerSwitch;
 class CSaveLoadButton;
 class CPSOnOffButton;
@@ -23,7 +23,9 @@ class CTextEdit;
 
 class CPresetSystemEditor : public VSTGUI::AEffGUIEditor, public CPresetSystemListener {
 public:
-    explicit CPresetSystemEditor(CPresetSystemEffect* effect);
+    // The bar drives the presets through `presets`; `effect` is the VST effect the editor belongs
+    // to, if any (null under another format).
+    CPresetSystemEditor(PresetSystemController& presets, AudioEffect* effect);
     ~CPresetSystemEditor() override;
 
     // Builds the preset bar on the existing frame.
@@ -81,7 +83,7 @@ private:
     bool hasAllControls() const;
     void setIgnoringPresses(bool ignoring);
 
-    CPresetSystemEffect* presetSystem;
+    PresetSystemController& presetSystem;
     std::unique_ptr<platform::PendingDialog> pendingDialog;
     FileOperation pendingOperation = FileOperation::LoadBank;
 };

@@ -15,15 +15,24 @@ double logOf(double ratio, double base) { return std::log(ratio) / std::log(base
 double percent(double x, const DisplayScale&) { return 100.0 * x; }
 double fromPercent(double value, const DisplayScale&) { return value / 100; }
 
+// Drive's text is a straight line, (48x - 24) dB, +-24 dB at FineTune 100 %, while the gain it
+// sets is 256^x / 16, +-24.08 dB: the two were designed apart, hosts and presets have always
+// seen both, and neither may move. Both scale with FineTune.
 double driveDecibels(double x, const DisplayScale& scale) { return (48.0 * x - 24) * scale.fine; }
+double driveGain(double x, const DisplayScale& scale) { return std::pow(256.0, scale.fine * x) / std::pow(16.0, scale.fine); }
 double fromDriveDecibels(double value, const DisplayScale& scale) { return (24 * scale.fine + value) / (48 * scale.fine); }
 
 // HighAdjust and LowAdjust: +-12 dB scaled by FineTune.
 double adjustDecibels(double x, const DisplayScale& scale) { return scale.fine * (24.0 * x - 12); }
+double adjustGain(double x, const DisplayScale& scale) { return std::pow(16.0, scale.fine * x) / std::pow(4.0, scale.fine); }
 double fromAdjustDecibels(double value, const DisplayScale& scale) { return (value + 12 * scale.fine) / (24 * scale.fine); }
 
 // Ceiling and Output: +-12 dB scaled by the square root of FineTune.
 double levelDecibels(double x, const DisplayScale& scale) { return std::sqrt(scale.fine) * (24.0 * x - 12); }
+double levelGain(double x, const DisplayScale& scale) {
+    const double levelScale = std::sqrt(scale.fine);
+    return std::pow(16.0, levelScale * x) / std::pow(4.0, levelScale);
+}
 double fromLevelDecibels(double value, const DisplayScale& scale) {
     return (value + 12 * std::sqrt(scale.fine)) / (24 * std::sqrt(scale.fine));
 }
@@ -32,6 +41,8 @@ double fromLevelDecibels(double value, const DisplayScale& scale) {
 double satSpan(const DisplayScale& scale) { return scale.bandSat == BandSatRange::Wide ? 24 : 12; }
 double satDecibels(double x, const DisplayScale& scale) { return satSpan(scale) * x - satSpan(scale) / 2; }
 double fromSatDecibels(double value, const DisplayScale& scale) { return (value + satSpan(scale) / 2) / satSpan(scale); }
+// The kernels take the band's gain factor, not the dB the text shows.
+double satGain(double x, const DisplayScale& scale) { return bandSatGain(scale.bandSat, x); }
 
 double releaseFactor(double x, const DisplayScale&) { return 0.25 * std::pow(16.0, x); }
 double fromReleaseFactor(double value, const DisplayScale&) { return logOf(4 * value, 16); }
@@ -55,6 +66,7 @@ double fromHighHertz(double value, const DisplayScale&) { return logOf(value / 1
 // LowFreq is shown at twice the crossover it sets (25..400 Hz shown, 12.5..200 Hz used).
 double lowHertzShown(double x, const DisplayScale&) { return 25 * std::pow(16.0, x); }
 double fromLowHertzShown(double value, const DisplayScale&) { return logOf(value / 25, 16); }
+double lowCrossoverHertz(double x, const DisplayScale&) { return 12.5 * std::pow(16.0, x); }
 
 // FineTune in percent: 12.5, 25, 50 or 100.
 double fineTunePercent(double x, const DisplayScale&) {
@@ -67,8 +79,7 @@ double vuIntegrationMs(double x, const DisplayScale&) { return 30 * std::pow(100
 double vuReference(double x, const DisplayScale&) { return std::pow(0.06125, 1.0 - x); }
 double ppmIntegrationMs(double x, const DisplayScale&) { return std::pow(101.0, x) - 1; }
 double ppmReturnMs(double x, const DisplayScale&) { return 100 * std::pow(100.0, x); }
-// Counted from the whole step, so 3/9 gives exactly 4 samples.
-double overCount(double x, const DisplayScale&) { return static_cast<int>(9 * static_cast<float>(x) + 0.5f) + 1; }
+double overCount(double x, const DisplayScale&) { return overSteps(static_cast<float>(x)) + 1; }
 
 constexpr const char* kOffOn[] = {" Off ", " On "};
 constexpr const char* kBands[] = {" SingleBnd ", " MultiBand "};
@@ -90,85 +101,125 @@ constexpr unsigned kFatChange = kClearBuffers | kResetFilterStates | kResetOvers
 // clang-format off
 constexpr ParameterRow kRows[] = {
     // id, key, name, label, unit, steps, global, resets,
-    //   toDisplay, fromDisplay, textDecimals, entryDecimals, min, max, texts, words
+    //   toDisplay, fromDisplay, toProcessing, textDecimals, entryDecimals, min, max, texts, words,
+    //   editorShows, automated, needsOversampling
     {Param::Process, "Process", " Process ", "", Unit::Switch, 2, true, kClearBuffers,
-     nullptr, nullptr, 0, -1, 0, 1, kOffOn, "off|on"},
-    {Param::Mode, "Mode", " Mode", "", Unit::Switch, 2, false,
-     kClearBuffers | kResetFilterStates,
-     nullptr, nullptr, 0, -1, 0, 1, kBands, "single|multi"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kOffOn, "off|on",
+     kShowsControl | kShowsLatency, true, false},
+    {Param::Mode, "Mode", " Mode", "", Unit::Switch, 2, false, kClearBuffers | kResetFilterStates,
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kBands, "single|multi",
+     kShowsControl | kShowsLatency, true, false},
     {Param::MonoStereo, "Mono Stereo", " Mono Stereo", "", Unit::Switch, 2, true, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kMonoStereo, "mono|stereo"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kMonoStereo, "mono|stereo",
+     kShowsStereoLever, true, false},
     {Param::Link, "Link", " Link", "", Unit::Switch, 2, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kLinks, "unlinked|linked"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kLinks, "unlinked|linked",
+     kShowsControl, true, false},
     {Param::Drive, "Drive", " Drive ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     driveDecibels, fromDriveDecibels, 2, 2, -24, 24, nullptr, nullptr},
+     driveDecibels, fromDriveDecibels, driveGain, 2, 2, -24, 24, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::Knee, "Knee", " Knee ", " % ", Unit::Percent, 0, false, kNoReset,
-     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+     percent, fromPercent, nullptr, 1, 1, 0, 100, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::Speed, "Speed", " Speed ", " % ", Unit::Percent, 0, false, kNoReset,
-     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+     percent, fromPercent, nullptr, 1, 1, 0, 100, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout | kShowsLatency, true, false},
     {Param::Release, "Release", " Release ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     releaseFactor, fromReleaseFactor, 2, 2, 0.25, 4, nullptr, nullptr},
+     releaseFactor, fromReleaseFactor, releaseFactor, 2, 2, 0.25, 4, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::HighAdjust, "HighAdjust", " HighAdjust ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     adjustDecibels, fromAdjustDecibels, 2, 1, -12, 12, nullptr, nullptr},
+     adjustDecibels, fromAdjustDecibels, adjustGain, 2, 1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::LowAdjust, "LowAdjust", " LowAdjust ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     adjustDecibels, fromAdjustDecibels, 2, 1, -12, 12, nullptr, nullptr},
+     adjustDecibels, fromAdjustDecibels, adjustGain, 2, 1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::HighFreq, "HighFreq", " HighFreq ", " Hz ", Unit::Hertz, 0, false, kNoReset,
-     highHertz, fromHighHertz, 0, 1, 1000, 16000, nullptr, nullptr},
+     highHertz, fromHighHertz, highHertz, 0, 1, 1000, 16000, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::LowFreq, "LowFreq", " LowFreq ", " Hz ", Unit::Hertz, 0, false, kNoReset,
-     lowHertzShown, fromLowHertzShown, 1, 1, 25, 400, nullptr, nullptr},
+     lowHertzShown, fromLowHertzShown, lowCrossoverHertz, 1, 1, 25, 400, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::Mix, "Mix", " Mix ", " % ", Unit::Percent, 0, false, kNoReset,
-     percent, fromPercent, 1, 1, 0, 100, nullptr, nullptr},
+     percent, fromPercent, nullptr, 1, 1, 0, 100, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::Ceiling, "Ceiling", " Ceiling ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     levelDecibels, fromLevelDecibels, 2, 1, -12, 12, nullptr, nullptr},
+     levelDecibels, fromLevelDecibels, levelGain, 2, 1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     {Param::Output, "Output", " Output ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     levelDecibels, fromLevelDecibels, 2, 1, -12, 12, nullptr, nullptr},
+     levelDecibels, fromLevelDecibels, levelGain, 2, 1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsOnReadout, true, false},
     // " LowSat" has no trailing blank, as hosts have always seen it.
     {Param::LowSat, "LowSat", " LowSat", " dB ", Unit::Decibel, 0, false, kNoReset,
-     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+     satDecibels, fromSatDecibels, satGain, 2, -1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::MidSat, "MidSat", " MidSat ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+     satDecibels, fromSatDecibels, satGain, 2, -1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::HighSat, "HighSat", " HighSat ", " dB ", Unit::Decibel, 0, false, kNoReset,
-     satDecibels, fromSatDecibels, 2, -1, -12, 12, nullptr, nullptr},
+     satDecibels, fromSatDecibels, satGain, 2, -1, -12, 12, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::LowRel, "LowRel", " LowRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, bandRelease, 2, -1, 0.0625, 16, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::MidRel, "MidRel", " MidRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, bandRelease, 2, -1, 0.0625, 16, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::HighRel, "HighRel", " HighRel ", " * ", Unit::Multiplier, 0, false, kNoReset,
-     bandRelease, fromBandRelease, 2, -1, 0.0625, 16, nullptr, nullptr},
+     bandRelease, fromBandRelease, bandRelease, 2, -1, 0.0625, 16, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, true, false},
     {Param::Meters, "Meters", " Meters ", "", Unit::Choice, 3, true, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 2, kMeters, "pre|gainred|post"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 2, kMeters, "pre|gainred|post",
+     kShowsControl, true, false},
     {Param::MeterType, "MeterType", " MeterType ", "", Unit::Switch, 2, true, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kMeterTypes, "vu|ppm"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kMeterTypes, "vu|ppm",
+     kShowsControl, true, false},
     // The meter delay has no host name and no text: hosts list it as "-".
     {Param::MeterDelay, "MeterDelay", "-", " ms ", Unit::None, 0, true, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, nullptr, nullptr},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, nullptr, nullptr,
+     kShowsNothing, false, false},
+    // FineTune rescales the dB knobs; like the display settings below, the editor sets it
+    // without reporting automation.
     {Param::FineTune, "FineTune", " FineTune ", " % ", Unit::FineTune, 4, false, kNoReset,
-     fineTunePercent, fromFineTunePercent, 0, -1, 12.5, 100, nullptr, nullptr},
+     fineTunePercent, fromFineTunePercent, nullptr, 0, -1, 12.5, 100, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::MeterScale, "MeterScale", " MeterScale ", " dB ", Unit::Switch, 2, true, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kScales, "-20..+3|-40..+6"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kScales, "-20..+3|-40..+6",
+     kShowsMeterScale, false, false},
     {Param::FAT, "FAT", " FAT ", "", Unit::Switch, 2, true, kFatChange,
-     nullptr, nullptr, 0, -1, 0, 1, kFat, "off|on"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kFat, "off|on",
+     kShowsControl, true, true},
     {Param::Long, "Long", " Long ", "", Unit::Switch, 2, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kLong, "off|on"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kLong, "off|on",
+     kShowsControl, true, false},
     {Param::Auto, "Auto", " Auto ", "", Unit::Switch, 2, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kAuto, "off|on"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kAuto, "off|on",
+     kShowsControl, true, false},
     {Param::Brickwall, "Brickwall", " Brickwall ", "", Unit::Switch, 2, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kBrickwall, "off|on"},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kBrickwall, "off|on",
+     kShowsControl, true, false},
     {Param::LR, "L R", " L R ", "", Unit::Choice, 0, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 2, kLeftRight, "both|l|r"},
-    // The machine-wide settings, stored beside the presets rather than in them.
+     nullptr, nullptr, nullptr, 0, -1, 0, 2, kLeftRight, "both|l|r",
+     kShowsStereoLever, true, false},
+    // The machine-wide settings, stored beside the presets rather than in them; the editor sets
+    // them without reporting automation.
     {Param::VuIntegr, "VU Integr", " VU Integr ", "", Unit::Milliseconds, 0, false, kResetVuFilters,
-     vuIntegrationMs, nullptr, 0, -1, 30, 3000, nullptr, nullptr},
+     vuIntegrationMs, nullptr, vuIntegrationMs, 0, -1, 30, 3000, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::VuRefer, "VU Refer", " VU Refer ", "", Unit::DecibelFS, 0, false, kNoReset,
-     vuReference, nullptr, 0, -1, 0.06125, 1, nullptr, nullptr},
+     vuReference, nullptr, vuReference, 0, -1, 0.06125, 1, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::PpmIntegr, "PPM Integr", " PPM Integr ", "", Unit::Milliseconds, 0, false, kNoReset,
-     ppmIntegrationMs, nullptr, 0, -1, 0, 100, nullptr, nullptr},
+     ppmIntegrationMs, nullptr, ppmIntegrationMs, 0, -1, 0, 100, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::PpmReturn, "PPM Return", " PPM Return ", "", Unit::Milliseconds, 0, false, kNoReset,
-     ppmReturnMs, nullptr, 0, -1, 100, 10000, nullptr, nullptr},
+     ppmReturnMs, nullptr, ppmReturnMs, 0, -1, 100, 10000, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::OverIndic, "OverIndic", " OverIndic ", "", Unit::Count, 0, false, kNoReset,
-     overCount, nullptr, 0, -1, 1, 10, nullptr, nullptr},
+     overCount, nullptr, overCount, 0, -1, 1, 10, nullptr, nullptr,
+     kShowsControl | kShowsValueDisplay, false, false},
     {Param::KnobMode, "Knob Mode", " Knob Mode ", "", Unit::Switch, 0, false, kNoReset,
-     nullptr, nullptr, 0, -1, 0, 1, kKnobModes, nullptr},
+     nullptr, nullptr, nullptr, 0, -1, 0, 1, kKnobModes, nullptr,
+     kShowsControl, false, false},
 };
 // clang-format on
 
@@ -226,6 +277,8 @@ DisplayBounds displayBounds(const ParameterRow& row, const DisplayScale& scale) 
     const DisplayScale full(1, scale.bandSat, scale.bandRelease);
     return {row.toDisplay(0, full), row.toDisplay(1, full)};
 }
+
+int overSteps(float x) { return static_cast<int>(9 * x + 0.5f); }
 
 float quantizedFineTune(float x) { return static_cast<float>(static_cast<int>(3 * x + 0.5f)) / 3; }
 double fineTuneScaleOf(float quantized) { return std::pow(0.125, 1.0 - quantized); }

@@ -38,6 +38,17 @@ struct DisplayScale {
 double bandSatGain(BandSatRange range, double x);
 double bandReleaseFactor(BandReleaseRange range, double x);
 
+// What the editor brings up to date when the parameter changes.
+enum EditorShows : unsigned {
+    kShowsNothing = 0,
+    kShowsControl = 1u << 0,       // its own knob or switch
+    kShowsOnReadout = 1u << 1,     // the read-out, in the row's unit
+    kShowsLatency = 1u << 2,       // both latency fields
+    kShowsValueDisplay = 1u << 3,  // its value display on the rear panel
+    kShowsStereoLever = 1u << 4,   // the lever that sets Mono Stereo and L R together
+    kShowsMeterScale = 1u << 5,    // the printed scale of both meters
+};
+
 // The unit a value is shown and typed in.
 enum class Unit {
     Switch, Choice, Decibel, Percent, Hertz, Multiplier, FineTune, Milliseconds, DecibelFS, Count, None
@@ -56,6 +67,9 @@ struct ParameterRow {
     // Null where the parameter has no number (switches, choices).
     double (*toDisplay)(double x, const DisplayScale& scale);
     double (*fromDisplay)(double value, const DisplayScale& scale);
+    // The number the signal path works with for normalized x (a gain, a frequency, a factor);
+    // null where it reads the normalized value or a switch position.
+    double (*toProcessing)(double x, const DisplayScale& scale);
     int textDecimals;        // decimals of the host's display text
     int entryDecimals;       // decimals of the value entry's text; -1: takes no typed value
     double displayMinimum;   // range in display units at FineTune 100 % (main build's band ranges;
@@ -64,6 +78,9 @@ struct ParameterRow {
     // words tools accept for them ("off|on").
     const char* const* texts;
     const char* words;
+    unsigned editorShows;    // EditorShows bits
+    bool automated;          // the editor reports its gestures to the host as automation
+    bool needsOversampling;  // exists only in builds whose core oversamples
 };
 
 // The display range of a row under a build's band ranges (FineTune 100 %).
@@ -83,6 +100,9 @@ std::span<const ParameterRow> parameterRows();
 const ParameterRow* parameterRow(int parameter);
 // Finds a row by its key, ignoring case, blanks and dashes ("mono-stereo" finds "Mono Stereo").
 const ParameterRow* parameterRowByKey(const char* key);
+
+// OverIndic's whole steps 0..9 (so 3/9 gives exactly 4 samples, not 4.0000001).
+int overSteps(float x);
 
 // The FineTune factor of a normalized FineTune value: quarter steps 0, 1/3, 2/3, 1 give
 // 12.5 %, 25 %, 50 %, 100 %.

@@ -3,16 +3,26 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "effect/model/core_configuration.h"
 #include "effect/model/param_index.h"
 #include "effect/model/parameter_table.h"
-#include "vst/aeffect.h"
 
 namespace model {
 
 inline constexpr const char* kVendorString = "www.kytheral.com";
+// The version hosts are told (2.3.1 as one number).
+inline constexpr std::int32_t kVendorVersion = 2310;
+
+// A four-character code as one 32-bit value, the first character in the most significant byte.
+constexpr std::int32_t fourCharCode(const char (&code)[5]) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+                                     (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
+}
 
 // A host index that carries no parameter: named "-", stored in programs, without effect.
 inline constexpr int kPlaceholder = -1;
@@ -32,11 +42,10 @@ struct EditorTags {
     int readout, frontPanelSwitch, rearPanelSwitch, ledLeft, ledRight, latencyArea, valueEntry;
 };
 
-// The editor's differences: its art, whether it shows FAT, and its own controls' indices.
+// The editor's differences: its art and its own controls' indices.
 struct EditorArt {
     int frontBackgroundBitmap;
     int processToggleBitmap;
-    bool fatToggle;
     EditorTags tags;
 };
 
@@ -44,7 +53,7 @@ struct EffectVariant {
     // Identity.
     const char* effectName;
     const char* productString;
-    VstInt32 uniqueId;
+    std::int32_t uniqueId;
     int numParams;  // parameters announced to the host; also values per file record and memo
     // Host index -> parameter (the main layout's Param:: index), kPlaceholder where none.
     std::array<int, kMaxIndexCount> parameterAtIndex;
@@ -60,6 +69,13 @@ struct EffectVariant {
 
     DisplayScale displayScale(double fine) const { return DisplayScale(fine, bandSat, bandRelease); }
 };
+
+// Whether this build has the parameter at all. A build may keep an index for a parameter it
+// lacks (the classic build's FAT holds 0 and shows nothing): the row says which core it needs.
+inline bool hasParameter(const EffectVariant& variant, int parameter) {
+    const ParameterRow* row = parameterRow(parameter);
+    return row != nullptr && (!row->needsOversampling || variant.core.oversampling);
+}
 
 // The parameter a host index carries, or kPlaceholder.
 constexpr int parameterAt(const EffectVariant& variant, int index) {
@@ -114,7 +130,7 @@ inline constexpr EffectVariant kMainVariant{
     1023,
     {FactoryValueChange{Param::LowRel, 0, 0}, FactoryValueChange{Param::HighRel, 0, 0}},
     kMainCore,
-    EditorArt{19000, 19014, true, EditorTags{50, 52, 53, 54, 55, 56, 58}},
+    EditorArt{19000, 19014, EditorTags{50, 52, 53, 54, 55, 56, 58}},
 };
 
 namespace detail {
@@ -136,7 +152,7 @@ constexpr EffectVariant classicVariant() {
     classic.factoryChanges = {FactoryValueChange{Param::LowRel, 0.75f, 1.0f},
                               FactoryValueChange{Param::HighRel, 0.25f, 0.0f}};
     classic.core = kClassicCore;
-    classic.editor = EditorArt{19100, 19114, false, EditorTags{56, 60, 61, 62, 63, 64, 66}};
+    classic.editor = EditorArt{19100, 19114, EditorTags{56, 60, 61, 62, 63, 64, 66}};
     return classic;
 }
 }  // namespace detail

@@ -6,7 +6,7 @@
 
 #include "effect/model/float_bytes.h"
 #include "effect/model/settings_key.h"
-#include "effect/presets/preset_system_effect.h"
+#include "effect/presets/preset_store.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -24,33 +24,33 @@ std::string valueName(int index) {
 }  // namespace
 
 // One write of the whole memory, so two instances storing at once leave one complete memory.
-void CPresetSystemEffect::storeMemo(const char* memory) {
+void PresetStore::storeMemo(const char* memory, PresetTarget& target) {
     platform::SettingValues values;
-    for (int index = 0; index < numParams; ++index) {
-        const auto bytes = model::littleEndianBytes(getParameter(index));
+    for (int index = 0; index < variant.numParams; ++index) {
+        const auto bytes = model::littleEndianBytes(target.currentValue(index));
         values[valueName(index)] = platform::Bytes(bytes.begin(), bytes.end());
     }
-    values["name"] = std::string(preset(selectedSlot)->name());
+    values["name"] = std::string(preset(selectedSlot())->name());
     platform::SettingsStore(memoKey(memory)).write(values);
 }
 
-void CPresetSystemEffect::recallMemo(const char* memory) {
-    if (const auto values = platform::SettingsStore(memoKey(memory)).readAll()) applyMemo(*values);
+void PresetStore::recallMemo(const char* memory, PresetTarget& target) {
+    if (const auto values = platform::SettingsStore(memoKey(memory)).readAll()) applyMemo(*values, target);
 }
 
 // Applies what the memory holds; a value that is missing or damaged is left as it is.
-void CPresetSystemEffect::applyMemo(const platform::SettingValues& values) {
-    for (int index = 0; index < numParams; ++index) {
+void PresetStore::applyMemo(const platform::SettingValues& values, PresetTarget& target) {
+    for (int index = 0; index < variant.numParams; ++index) {
         const auto found = values.find(valueName(index));
         if (found == values.end()) continue;
         const auto* bytes = std::get_if<platform::Bytes>(&found->second);
         if (bytes == nullptr || bytes->size() != 4) continue;
         const float value = model::floatFromLittleEndian(bytes->data());
         // Clamped first, so the host is told the value the effect actually holds.
-        if (std::isfinite(value)) setParameterAutomated(index, std::clamp(value, 0.0f, 1.0f));
+        if (std::isfinite(value)) target.applyMemoValue(index, std::clamp(value, 0.0f, 1.0f));
     }
     const auto name = values.find("name");
     if (name != values.end())
-        if (const auto* text = std::get_if<std::string>(&name->second)) setPresetName(text->c_str());
-    updateDisplay();
+        if (const auto* text = std::get_if<std::string>(&name->second)) target.setPresetName(text->c_str());
+    target.presetsChanged();
 }

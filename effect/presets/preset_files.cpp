@@ -1,6 +1,6 @@
 // Loading and saving preset and bank files through the preset store.
 #include "effect/presets/preset_file_format.h"
-#include "effect/presets/preset_system_effect.h"
+#include "effect/presets/preset_store.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -37,7 +37,7 @@ void save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void CPresetSystemEffect::loadBank(const std::string& path) {
+void PresetStore::loadBank(const std::string& path, PresetTarget& target) {
     const auto bytes = readForLoading(path);
     if (!bytes) return;
     std::string error;
@@ -46,29 +46,30 @@ void CPresetSystemEffect::loadBank(const std::string& path) {
     for (std::size_t record = 0; record < bank->size(); ++record) {
         const int slot = static_cast<int>(record);
         fill(*preset(slot), (*bank)[record]);
-        presetSlotRenamed(slot, preset(slot)->name());
+        target.presetSlotRenamed(slot, preset(slot)->name());
     }
-    presetNameChanged(preset(0)->name());
-    selectPreset(0);
+    target.presetNameChanged(preset(0)->name());
+    target.selectPreset(0);
 }
 
-void CPresetSystemEffect::saveBank(const std::string& path) {
+void PresetStore::saveBank(const std::string& path) {
     std::vector<PresetRecord> records;
     for (int slot = 0; slot < kPresetSlotCount; ++slot) records.push_back(recordOf(*preset(slot)));
     save(path, preset_file::serializeBank(records, fileLayout()));
 }
 
-void CPresetSystemEffect::loadPreset(const std::string& path) {
+void PresetStore::loadPreset(const std::string& path, PresetTarget& target) {
     const auto bytes = readForLoading(path);
     if (!bytes) return;
     std::string error;
     const auto record = preset_file::parsePreset(*bytes, &error);
     if (!record) return showError(error);
-    fill(*preset(selectedSlot), *record);
-    presetNameChanged(preset(selectedSlot)->name());
-    selectPreset(selectedSlot);
+    const int slot = selectedSlot();
+    fill(*preset(slot), *record);
+    target.presetNameChanged(preset(slot)->name());
+    target.selectPreset(slot);
 }
 
-void CPresetSystemEffect::savePreset(const std::string& path) {
-    save(path, preset_file::serializePreset(recordOf(*preset(selectedSlot)), fileLayout()));
+void PresetStore::savePreset(const std::string& path, int slot) {
+    if (CProgram* program = preset(slot)) save(path, preset_file::serializePreset(recordOf(*program), fileLayout()));
 }

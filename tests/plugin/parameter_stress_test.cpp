@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effect/model/param_index.h"
-#include "effect/presets/preset_system_effect.h"
+#include "effect/vst/preset_system_effect.h"
 #include "tests/plugin/plugin_fixture.h"
 
 namespace {

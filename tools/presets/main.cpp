@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/core/calorvane_core.h"
+#include "effect/presets/preset_store.h"
 #include "effect/presets/preset_file_format.h"
 #include "effect/presets/factory_presets.h"
 #include "platform/message_box.h"
@@ -38,10 +39,6 @@ constexpr const char* kHelp =
     "Examples:\n"
     "  calorvane-presets factory-preset mastering-first-aid master.kyt\n"
     "  calorvane-presets show master.kyt\n";
-
-VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 class StandardErrorSink : public platform::MessageSink {
 public:
@@ -90,7 +87,9 @@ int show(const std::string& path) {
         std::fprintf(stderr, "calorvane-presets: %s: %s\n", path.c_str(), error.c_str());
         return kExitError;
     }
-    Calorvane effect(quietHost);
+    // The effect core alone reads the values as a host would, without settings or editor.
+    PresetStore presets(model::kMainVariant);
+    CalorvaneCore effect(model::kMainVariant, presets);
     const bool olderLayout = records.front().valueCount < Param::PresetCount;
     std::printf("%s: %s, %zu record%s%s\n", path.c_str(), bank ? "bank" : "preset", records.size(),
                 records.size() == 1 ? "" : "s", olderLayout ? " (older layout: 30 values each)" : "");
@@ -99,14 +98,12 @@ int show(const std::string& path) {
         for (int k = 0; k < record.valueCount; ++k) effect.setParameter(k, record.values[static_cast<std::size_t>(k)]);
         std::printf("\n[%zu] \"%s\"\n", r, record.name.c_str());
         for (int k = 0; k < record.valueCount; ++k) {
-            char name[64] = {}, display[64] = {}, label[64] = {};
-            effect.getParameterName(k, name);
-            effect.getParameterDisplay(k, display);
-            effect.getParameterLabel(k, label);
+            char display[64] = {};
+            effect.parameterDisplay(k, display);
             std::string shown = trimmed(display);
-            const std::string unit = trimmed(label);
+            const std::string unit = trimmed(effect.parameterLabel(k));
             if (!unit.empty()) shown += (shown.empty() ? "" : " ") + unit;
-            std::printf("  %2d  %-12s %8.6f  %s\n", k, trimmed(name).c_str(),
+            std::printf("  %2d  %-12s %8.6f  %s\n", k, trimmed(effect.parameterName(k)).c_str(),
                         static_cast<double>(record.values[static_cast<std::size_t>(k)]), shown.c_str());
         }
     }
@@ -117,16 +114,13 @@ int show(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-presets", kHelp)) return *answered;
-    // Never touch the machine's settings: reads give the first-use values, writes go nowhere.
-    ::setenv("CALORVANE_SETTINGS_DIR", "/dev/null/calorvane-presets", 1);
     StandardErrorSink sink;
     platform::setMessageSink(&sink);
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "show") return show(args[1]);
     if (args.size() == 2 && args[0] == "factory-bank") {
-        Calorvane effect(quietHost);
-        effect.saveBank(args[1]);
+        PresetStore(model::kMainVariant).saveBank(args[1]);
         return sink.failed ? kExitError : 0;
     }
     if (args.size() == 1 && args[0] == "list") return list();
@@ -137,9 +131,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "calorvane-presets: %s\n", error.c_str());
             return kExitError;
         }
-        Calorvane effect(quietHost);
-        effect.selectPreset(slot);
-        effect.savePreset(args[2]);
+        PresetStore(model::kMainVariant).savePreset(args[2], slot);
         return sink.failed ? kExitError : 0;
     }
     if (args.empty()) return usage("say what to do");

@@ -123,7 +123,7 @@ EffectSetup configure(host::VstPlugin& plugin, const RenderOptions& options) {
         plugin.dispatch(effSetProgramName, 0, 0, name);
     }
     if (options.fat) {
-        if (!layout->core.oversampling)
+        if (!model::hasParameter(*layout, Param::FAT))
             throw Failure{kExitUsage, plugin.effectName() + " has no oversampling: --fat does not apply"};
         plugin.setParameter(model::hostIndexOf(*layout, Param::FAT), 1);
     }

@@ -141,8 +141,8 @@ bool hostNameMatches(int index, const std::string& hostName, const model::Effect
     const int parameter = model::parameterAt(variant, index);
     const ParameterRow* row = model::parameterRow(parameter);
     if (row == nullptr || !settable(*row)) return hostName == "-" || parameter != model::kPlaceholder;
-    // The meter delay has no host name; neither has FAT in a core without oversampling.
-    if (parameter == Param::MeterDelay || (parameter == Param::FAT && !variant.core.oversampling))
+    // The meter delay has no host name; neither has a parameter the build lacks.
+    if (parameter == Param::MeterDelay || !model::hasParameter(variant, parameter))
         return hostName == "-";
     return nameKey(row->key) == nameKey(hostName);
 }
@@ -150,7 +150,7 @@ bool hostNameMatches(int index, const std::string& hostName, const model::Effect
 std::vector<std::string> acceptedParameters(const model::EffectVariant& variant) {
     std::vector<std::string> lines;
     for (const ParameterRow& row : model::parameterRows())
-        if (settable(row) && !(row.id == Param::FAT && !variant.core.oversampling))
+        if (settable(row) && model::hasParameter(variant, row.id))
             lines.push_back(describe(row, variant));
     return lines;
 }
@@ -175,8 +175,8 @@ std::optional<ParameterSetting> parseParameterSetting(const std::string& assignm
             for (const std::string& line : acceptedParameters(variant)) *error += "\n  " + line;
         return std::nullopt;
     }
-    if (row->id == Param::FAT && !variant.core.oversampling) {
-        *error = std::string(variant.effectName) + " has no oversampling: FAT cannot be set";
+    if (!model::hasParameter(variant, row->id)) {
+        *error = std::string(variant.effectName) + " has no " + row->key + " (it needs oversampling): it cannot be set";
         return std::nullopt;
     }
     const auto refuse = [&] {

@@ -16,7 +16,8 @@
 #include <string>
 
 #include "tools/common/tool_help.h"
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
+#include "effect/vst/editor_attachment.h"
 #include "effect/editor/anim_knob2.h"
 #include "effect/editor/anim_knob3.h"
 #include "effect/editor/calorvane_editor.h"
@@ -239,6 +240,7 @@ bool writeEditor(const std::string& folder, int percent) {
     bool written = false;
     {
         Calorvane effect(quietHost);
+        attachEditor(effect);
         effect.dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{1}), 0);
         auto* editor = static_cast<CalorvaneEditor*>(effect.getEditor());
         if (editor != nullptr && editor->getFrame() != nullptr && window != nullptr) {

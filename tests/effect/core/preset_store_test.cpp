@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
 #include "tests/support/temp_settings.h"
 
 namespace {

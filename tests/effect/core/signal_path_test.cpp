@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
 #include "tests/support/temp_settings.h"
 
 namespace {

@@ -193,6 +193,7 @@ TEST_F(EditorFixture, SwitchesAndKnobsOfTheFrontAutomateTheHost) {
 // The classic build's editor: its own art, no FAT switch, and the host hears its indices.
 TEST_F(EditorFixture, ClassicEditorShowsItsArtAndSpeaksItsIndices) {
     effect = std::make_unique<Calorvane>(recordingHost, model::kClassicVariant);
+    attachEditor(*effect);
     editor = static_cast<CalorvaneEditor*>(effect->getEditor());
     open();
     EXPECT_EQ(editor->getControl(Param::FAT), nullptr);

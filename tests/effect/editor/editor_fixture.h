@@ -8,7 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
+#include "effect/vst/editor_attachment.h"
 #include "effect/editor/calorvane_editor.h"
 #include "platform/graphics.h"
 #include "platform/test_window.h"
@@ -60,6 +61,7 @@ protected:
             return made;
         });
         effect = std::make_unique<Calorvane>(recordingHost);
+        attachEditor(*effect);
         editor = static_cast<CalorvaneEditor*>(effect->getEditor());
         VSTGUI::CFrame::setKnobMode(VSTGUI::kCircularMode);
     }

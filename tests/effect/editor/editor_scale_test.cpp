@@ -119,6 +119,7 @@ TEST_F(EditorScaleTest, AHintWhileOpenReopensAtTheNewSizeAndTellsTheHost) {
             if (opcode == audioMasterSizeWindow) sizes.emplace_back(index, value);
             return opcode == audioMasterSizeWindow ? 1 : 0;
         });
+    attachEditor(*effect);
     editor = static_cast<CalorvaneEditor*>(effect->getEditor());
     open();
     // The rear panel stays in front across the new size.
@@ -166,6 +167,7 @@ TEST_F(EditorScaleTest, TheUsersChoiceFromTheMenuPersistsAcrossInstances) {
     // Another instance, as the next session would make it.
     dispatch(effEditClose);
     effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+    attachEditor(*effect);
     editor = static_cast<CalorvaneEditor*>(effect->getEditor());
     EXPECT_EQ(rectSize(), std::make_pair(675, 690));
     open();
@@ -231,6 +233,7 @@ TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
         for (const char* factor : {"1", "1.5", "2"}) {
             ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
             effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+            attachEditor(*effect);
             editor = static_cast<CalorvaneEditor*>(effect->getEditor());
             open();
             const double scale = std::stod(factor);
@@ -287,6 +290,7 @@ TEST_F(EditorScaleTest, HoverAndValueEntryWorkTheSameAtEveryFactor) {
         SCOPED_TRACE(factor);
         ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
         effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+        attachEditor(*effect);
         editor = static_cast<CalorvaneEditor*>(effect->getEditor());
         effect->setParameter(Param::FineTune, 1.0f);
         open();

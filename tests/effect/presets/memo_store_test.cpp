@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
 #include "platform/settings_store.h"
 #include "tests/support/temp_settings.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effect/model/parameter_table.h"
-#include "effect/core/calorvane.h"
+#include "effect/vst/calorvane.h"
 #include "effect/presets/preset_file_format.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_settings.h"

@@ -1,8 +1,8 @@
-// The parameter model's reading side: values, names, labels, display texts and properties,
-// all read from the parameter table.
+// The parameter model's reading side: values, names, labels, display texts and steps, all read
+// from the parameter table.
 #include <cmath>
 
-#include "effect/core/calorvane.h"
+#include "effect/core/calorvane_core.h"
 #include "effect/model/formatters.h"
 #include "effect/model/parameter_table.h"
 
@@ -10,31 +10,31 @@ namespace {
 
 using model::ParameterRow;
 
-bool isSpare(const model::EffectVariant& variant, VstInt32 index) {
+bool isSpare(const model::EffectVariant& variant, int index) {
     return index >= 0 && index <= variant.lastSpareIndex && model::parameterAt(variant, index) == model::kPlaceholder;
 }
 
-// A core without oversampling keeps FAT's index, but nothing of it shows.
-bool isAbsentFat(const model::EffectVariant& variant, int parameter) {
-    return parameter == Param::FAT && !variant.core.oversampling;
+// A build may keep an index for a parameter it lacks; nothing of that parameter shows.
+bool isAbsent(const model::EffectVariant& variant, int parameter) {
+    return model::parameterRow(parameter) != nullptr && !model::hasParameter(variant, parameter);
 }
 
 // Spare indices answer "-" for name and label; indices above the settings answer nothing.
-const char* nameOf(const model::EffectVariant& variant, VstInt32 index, const char* ParameterRow::*field) {
+const char* nameOf(const model::EffectVariant& variant, int index, const char* ParameterRow::*field) {
     const int parameter = model::parameterAt(variant, index);
-    if (isAbsentFat(variant, parameter)) return field == &ParameterRow::name ? "-" : "";
+    if (isAbsent(variant, parameter)) return field == &ParameterRow::name ? "-" : "";
     if (const ParameterRow* row = model::parameterRow(parameter)) return row->*field;
     return isSpare(variant, index) ? "-" : "";
 }
 
 }  // namespace
 
-float Calorvane::normalized(int parameter) const {
+float CalorvaneCore::normalized(int parameter) const {
     if (parameter < 0 || parameter >= Param::IndexCount) return 0;
     return params[static_cast<std::size_t>(parameter)];
 }
 
-float Calorvane::getParameter(VstInt32 index) {
+float CalorvaneCore::getParameter(int index) const {
     const int parameter = model::parameterAt(variant, index);
     if (parameter == Param::StereoMode) {
         const float monoStereo = params[Param::MonoStereo];
@@ -46,28 +46,24 @@ float Calorvane::getParameter(VstInt32 index) {
     return params[static_cast<std::size_t>(parameter)];
 }
 
-void Calorvane::getParameterName(VstInt32 index, char* text) {
-    copyText(text, nameOf(variant, index, &ParameterRow::name), 12);
-}
+const char* CalorvaneCore::parameterName(int index) const { return nameOf(variant, index, &ParameterRow::name); }
 
-void Calorvane::getParameterLabel(VstInt32 index, char* label) {
-    copyText(label, nameOf(variant, index, &ParameterRow::label), 9);
-}
+const char* CalorvaneCore::parameterLabel(int index) const { return nameOf(variant, index, &ParameterRow::label); }
 
-void Calorvane::getParameterDisplay(VstInt32 index, char* text) {
+void CalorvaneCore::parameterDisplay(int index, char* text) const {
     char display[kFormattedTextSize] = "";
     const int parameter = model::parameterAt(variant, index);
     const ParameterRow* row = model::parameterRow(parameter);
     const float x = normalized(parameter);
-    if (row == nullptr || parameter == Param::MeterDelay || isAbsentFat(variant, parameter)) {
+    if (row == nullptr || parameter == Param::MeterDelay || isAbsent(variant, parameter)) {
         // Spares and unknown indices show nothing; the meter delay has no text of its own.
-        copyText(text, row != nullptr ? "-" : "", 11);
+        copyText(text, row != nullptr ? "-" : "", kDisplayLength);
         return;
     }
     if (parameter == Param::MonoStereo && normalized(Param::LR) >= 0.333f) {
-        copyText(display, " L-R ", 11);  // one channel processed: the switch means nothing
+        copyText(display, " L-R ", kDisplayLength);  // one channel processed: the switch means nothing
     } else if (row->texts != nullptr) {
-        copyText(display, row->texts[model::choiceOf(*row, x)], 11);
+        copyText(display, row->texts[model::choiceOf(*row, x)], kDisplayLength);
     } else {
         const double value = row->toDisplay(x, variant.displayScale(fineTuneScale()));
         switch (row->unit) {
@@ -77,22 +73,15 @@ void Calorvane::getParameterDisplay(VstInt32 index, char* text) {
             default: formatFixed(value, row->textDecimals, display); break;
         }
     }
-    copyText(text, display, 11);
+    copyText(text, display, kDisplayLength);
 }
 
-bool Calorvane::getParameterProperties(VstInt32 index, VstParameterProperties* properties) {
+int CalorvaneCore::parameterSteps(int index) const {
     const ParameterRow* row = model::parameterRow(model::parameterAt(variant, index));
-    if (row == nullptr || row->steps < 2) return false;
-    properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-    if (row->steps == 2) properties->flags |= kVstParameterIsSwitch;
-    properties->minInteger = 0;
-    properties->maxInteger = row->steps - 1;
-    properties->stepInteger = 1;
-    properties->largeStepInteger = 1;
-    return true;
+    return row != nullptr && row->steps >= 2 ? row->steps : 0;
 }
 
-float Calorvane::getParameterValue(VstInt32 index) {
+float CalorvaneCore::parameterValue(int index) const {
     const int parameter = model::parameterAt(variant, index);
     const ParameterRow* row = model::parameterRow(parameter);
     if (row == nullptr) return 0;
@@ -104,7 +93,7 @@ float Calorvane::getParameterValue(VstInt32 index) {
         // The editor reads the saturation as the factor the kernels use, not the host's dB.
         case Param::LowSat:
         case Param::MidSat:
-        case Param::HighSat: result = model::bandSatGain(variant.bandSat, x); break;
+        case Param::HighSat: result = row->toProcessing(x, variant.displayScale(fineTuneScale())); break;
         case Param::LR: result = 0.5 * model::choiceOf(*row, x); break;
         case Param::MeterDelay: result = meterDelayMs; break;
         case Param::FineTune: result = fineTuneScale(); break;

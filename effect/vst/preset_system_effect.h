@@ -1,26 +1,22 @@
-// The effect's own store of 31 preset slots. Slot 0 is the working copy that always holds
-// the live values; the host sees a single program named after slot 0.
+// The VST face of the preset store: the host sees a single program named after slot 0, and
+// selecting a preset reports every value to the host as automation. The slots, files and
+// memories themselves are the format-neutral PresetStore's.
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <memory>
 #include <string>
 
 #include "effect/model/variant.h"
-#include "effect/presets/factory_presets.h"
-#include "effect/presets/preset_file_format.h"
-#include "effect/presets/program.h"
-#include "platform/settings_store.h"
+#include "effect/presets/preset_store.h"
 #include "vst/audio_effect_x.h"
 
-class CPresetSystemEffect : public AudioEffectX {
+class CPresetSystemEffect : public AudioEffectX, private PresetTarget {
 public:
     // The build's description gives the parameter count and where the factory values go.
-    CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, const model::EffectVariant& variant);
+    CPresetSystemEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
+                        const model::EffectVariant& variant);
     ~CPresetSystemEffect() override;
 
-    virtual int getPresetIndex() { return selectedSlot; }
+    virtual int getPresetIndex();
     // Name of the selected slot and of slot 0 (first 24 characters); an editor shows it.
     virtual void setPresetName(const char* text);
     // The same, then asks the host to refresh its display.
@@ -31,10 +27,10 @@ public:
     virtual void setParameterNotifying(int index, float value);
     virtual void loadFactoryPresets();
     // The two machine-wide memories (user-interface thread; settings-store I/O).
-    virtual void storeMemoA() { storeMemo("MemoA"); }
-    virtual void storeMemoB() { storeMemo("MemoB"); }
-    virtual void recallMemoA() { recallMemo("MemoA"); }
-    virtual void recallMemoB() { recallMemo("MemoB"); }
+    virtual void storeMemoA();
+    virtual void storeMemoB();
+    virtual void recallMemoA();
+    virtual void recallMemoB();
 
     // Preset and bank files (user-interface thread; file I/O). Refused files leave the store
     // and the parameters untouched and show one message; a failed save shows one too.
@@ -42,8 +38,7 @@ public:
     void saveBank(const std::string& path);
     void loadPreset(const std::string& path);
     void savePreset(const std::string& path);
-    // One value per announced parameter in every record this build writes.
-    preset_file::FileLayout fileLayout() const { return {numParams}; }
+    preset_file::FileLayout fileLayout() const { return presets.fileLayout(); }
 
     // Records a value in the selected slot and slot 0 (not while a preset is being applied).
     void setParameter(VstInt32 index, float value) override;
@@ -56,27 +51,26 @@ public:
     bool setProcessPrecision(VstInt32 /*precision*/) override { return true; }
 
     // What this build is: its layout, ranges, core and editor art.
-    const model::EffectVariant& description() const { return layout; }
+    const model::EffectVariant& description() const { return presets.description(); }
 
-    // Slot access for the file and memo operations and the editor; null outside 0..30.
-    CProgram* preset(int slot);
-    bool isApplyingPreset() const { return applyingPreset.load(); }
+    // Slot access for the editor and tests; null outside 0..30.
+    CProgram* preset(int slot) { return presets.preset(slot); }
+    bool isApplyingPreset() const { return presets.isApplyingPreset(); }
 
 protected:
-    // Called when the selected slot's name changed through setPresetName.
-    virtual void presetNameChanged(const char* /*name*/) {}
+    // Called when the selected slot's name changed through setPresetName or a file.
+    void presetNameChanged(const char* /*name*/) override {}
     // Called when loading a bank renamed slot `slot`, so a preset menu can follow.
-    virtual void presetSlotRenamed(int /*slot*/, const char* /*name*/) {}
-    void storeMemo(const char* memory);
-    void recallMemo(const char* memory);
+    void presetSlotRenamed(int /*slot*/, const char* /*name*/) override {}
     // What recallMemo does with the values it read from the memory's key.
-    void applyMemo(const platform::SettingValues& values);
-    // Writes a value into all 31 slots (global parameters).
-    void recordInAllSlots(int index, float value);
+    void applyMemo(const platform::SettingValues& values) { presets.applyMemo(values, *this); }
 
-    const model::EffectVariant& layout;
-    std::array<std::unique_ptr<CProgram>, kPresetSlotCount> programs;
-    // Written by selectPreset on any thread.
-    std::atomic<int> selectedSlot{0};
-    std::atomic<bool> applyingPreset{false};
+    PresetStore presets;
+
+private:
+    // The store's requests, answered the way a VST host expects them.
+    void applyPresetValue(int index, float value) override { setParameterNotifying(index, value); }
+    void applyMemoValue(int index, float value) override { setParameterAutomated(index, value); }
+    float currentValue(int index) override { return getParameter(index); }
+    void presetsChanged() override { updateDisplay(); }
 };

@@ -1,4 +1,4 @@
 // The main build's module.
-#include "effect/core/plugin_entry.h"
+#include "effect/vst/plugin_entry.h"
 
 CALORVANE_ENTRY_POINTS(model::kMainVariant)

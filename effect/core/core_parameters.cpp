@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/core/calorvane.h"
+#include "effect/core/calorvane_core.h"
 #include "effect/model/parameter_table.h"
 
 namespace {
@@ -21,41 +21,37 @@ static_assert(sameBit(model::kClearBuffers, ClearBuffersReset) &&
               sameBit(model::kResetOversamplers, OversamplersReset) &&
               sameBit(model::kResetVuFilters, VuFiltersReset));
 
-// Over Indic counts whole steps, so 3/9 gives exactly 4 samples, not 4.0000001.
-int overSteps(float x) { return static_cast<int>(9 * x + 0.5f); }
-
 }  // namespace
 
 // ---- Setting a parameter ---------------------------------------------------------------------
 
-void Calorvane::setParameter(VstInt32 index, float value) {
+void CalorvaneCore::setParameter(int index, float value) {
     // A non-finite value would poison every gain and filter: ignore it. Values outside [0, 1]
     // are clamped, so no host can drive a gain to infinity or a filter past Nyquist.
     if (!std::isfinite(value) || index < 0) return;
     value = std::clamp(value, 0.0f, 1.0f);
 
-    // The build's layout names the parameter; stores and the editor keep the host index.
+    // The build's layout names the parameter; the slots and the observer keep the host index.
     const int parameter = model::parameterAt(variant, index);
     applyParameter(parameter, value);
-    CPresetSystemEffect::setParameter(index, value);
+    presets.record(index, value);
     if (const model::ParameterRow* row = model::parameterRow(parameter); row != nullptr && row->global)
-        recordInAllSlots(index, value);
-    if (CalorvaneEditorLink* link = editorLink.load(std::memory_order_acquire)) link->setParameter(index, value);
+        presets.recordInAllSlots(index, value);
+    if (CoreObserver* listener = currentObserver()) listener->parameterChanged(index, value);
 }
 
-double Calorvane::fineTuneScale() const {
+double CalorvaneCore::fineTuneScale() const {
     return model::fineTuneScaleOf(params[Param::FineTune].load(std::memory_order_relaxed));
 }
 
-ProcessingValues Calorvane::processingValues() const {
+ProcessingValues CalorvaneCore::processingValues() const {
     const auto p = [this](int index) { return params[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); };
     ProcessingValues v;
     v.fineTuneScale = fineTuneScale();
-    const double fine = v.fineTuneScale;
-    const double levelScale = std::sqrt(fine);
-    // Where the kernels use the very number the host is shown, the table's row computes it.
-    const auto shown = [&p](int parameter) {
-        return model::parameterRow(parameter)->toDisplay(p(parameter), model::DisplayScale());
+    // Gains, frequencies and factors: the row's processing mapping, under this build's ranges.
+    const model::DisplayScale scale = variant.displayScale(v.fineTuneScale);
+    const auto processed = [&p, &scale](int parameter) {
+        return model::parameterRow(parameter)->toProcessing(p(parameter), scale);
     };
 
     v.processOn = switchOf(p(Param::Process));
@@ -63,54 +59,54 @@ ProcessingValues Calorvane::processingValues() const {
     v.mode = p(Param::Mode);
     v.monoStereo = p(Param::MonoStereo);
     v.linked = switchOf(p(Param::Link));
-    v.driveGain = std::pow(256.0, fine * p(Param::Drive)) / std::pow(16.0, fine);
+    v.driveGain = processed(Param::Drive);
     const float knee = p(Param::Knee);
     v.kneeType = knee < 0.25f ? 0 : 1;
     v.kneeAmount = knee < 0.25f ? 4.0 * knee : (knee - 0.25) / 0.75;
     v.speed = p(Param::Speed);
     v.release = p(Param::Release);
-    v.releaseFactor = shown(Param::Release);
-    v.highAdjustGain = std::pow(16.0, fine * p(Param::HighAdjust)) / std::pow(4.0, fine);
-    v.lowAdjustGain = std::pow(16.0, fine * p(Param::LowAdjust)) / std::pow(4.0, fine);
-    v.highCutoffHz = shown(Param::HighFreq);
-    v.lowCutoffHz = 12.5 * std::pow(16.0, p(Param::LowFreq));
+    v.releaseFactor = processed(Param::Release);
+    v.highAdjustGain = processed(Param::HighAdjust);
+    v.lowAdjustGain = processed(Param::LowAdjust);
+    v.highCutoffHz = processed(Param::HighFreq);
+    v.lowCutoffHz = processed(Param::LowFreq);
     v.mixAmount = p(Param::Mix);
-    v.ceilingGain = std::pow(16.0, levelScale * p(Param::Ceiling)) / std::pow(4.0, levelScale);
-    v.outputGain = std::pow(16.0, levelScale * p(Param::Output)) / std::pow(4.0, levelScale);
+    v.ceilingGain = processed(Param::Ceiling);
+    v.outputGain = processed(Param::Output);
     for (std::size_t band = 0; band < BandCount; ++band) {
-        v.bandSat[band] = model::bandSatGain(variant.bandSat, p(Param::LowSat + static_cast<int>(band)));
+        v.bandSat[band] = processed(Param::LowSat + static_cast<int>(band));
         v.bandSatInverse[band] = 1 / v.bandSat[band];
-        v.bandRel[band] = model::bandReleaseFactor(variant.bandRelease, p(Param::LowRel + static_cast<int>(band)));
+        v.bandRel[band] = processed(Param::LowRel + static_cast<int>(band));
     }
     v.meterSource = std::min(2, static_cast<int>(3 * p(Param::Meters)));
     v.meterType = p(Param::MeterType);
-    v.oversample = variant.core.oversampling ? switchOf(p(Param::FAT)) * (oversampleFactor(1, sampleRate) - 1) : 0;
+    v.oversample = model::hasParameter(variant, Param::FAT) ? switchOf(p(Param::FAT)) * (oversampleFactor(1, rate) - 1) : 0;
     v.longRelease = switchOf(p(Param::Long));
     v.autoRelease = switchOf(p(Param::Auto));
     v.brickwall = switchOf(p(Param::Brickwall));
     v.leftRight = p(Param::LR);
-    v.vuIntegrationMs = shown(Param::VuIntegr);
-    v.vuReference = shown(Param::VuRefer);
+    v.vuIntegrationMs = processed(Param::VuIntegr);
+    v.vuReference = processed(Param::VuRefer);
     v.vuReferenceInverse = 1 / v.vuReference;
-    v.ppmIntegrationMs = shown(Param::PpmIntegr);
-    v.ppmReturnMs = shown(Param::PpmReturn);
+    v.ppmIntegrationMs = processed(Param::PpmIntegr);
+    v.ppmReturnMs = processed(Param::PpmReturn);
     v.ppmTimeRatio = static_cast<float>(v.ppmIntegrationMs / v.ppmReturnMs);
-    v.overCount = shown(Param::OverIndic);
+    v.overCount = processed(Param::OverIndic);
     v.kneeScale = ::inverseCurve(v, static_cast<float>(1 / v.ceilingGain));
     v.smallSignalGain = ::smallSignalGain(v);
     return v;
 }
 
-SignalSettings Calorvane::computeSettings() const {
+SignalSettings CalorvaneCore::computeSettings() const {
     SignalSettings settings;
     settings.values = processingValues();
     settings.setVuIntegration(settings.values.vuIntegrationMs);
-    settings.updateFilters(sampleRate);
-    settings.updateDynamics(sampleRate, variant.core);
+    settings.updateFilters(rate);
+    settings.updateDynamics(rate, variant.core);
     return settings;
 }
 
-void Calorvane::publishSettings(unsigned resets) {
+void CalorvaneCore::publishSettings(unsigned resets) {
     const std::uint64_t change = path.nextChange();
     path.publish(computeSettings(), change);
     if (resets & ClearBuffersReset) {
@@ -120,7 +116,7 @@ void Calorvane::publishSettings(unsigned resets) {
     if (resets != 0) path.requestResets(resets);
 }
 
-void Calorvane::applyParameter(int parameter, float& value) {
+void CalorvaneCore::applyParameter(int parameter, float& value) {
     const float x = value;
     const float previous =
         parameter >= 0 && parameter < Param::IndexCount ? params[static_cast<std::size_t>(parameter)].exchange(x) : 0;
@@ -147,18 +143,18 @@ void Calorvane::applyParameter(int parameter, float& value) {
             applyFineTune(x);
             break;
         case Param::FAT:
-            // A core without oversampling holds 0 whatever it is given.
-            if (!variant.core.oversampling) {
+            // A build without it holds 0 whatever it is given.
+            if (!model::hasParameter(variant, Param::FAT)) {
                 value = 0;
                 params[Param::FAT].store(0);
             }
             publishSettings(model::parameterRow(Param::FAT)->resets);
             break;
         case Param::MeterScale:
-            meterScale = switchOf(x);
+            // Only the meters' printed scale: nothing to recompute.
             break;
         case Param::OverIndic:
-            params[Param::OverIndic].store(static_cast<float>(overSteps(x)) / 9);
+            params[Param::OverIndic].store(static_cast<float>(model::overSteps(x)) / 9);
             publishSettings();
             break;
         case Param::KnobMode:
@@ -176,7 +172,7 @@ void Calorvane::applyParameter(int parameter, float& value) {
     }
 }
 
-void Calorvane::applyFineTune(float x) {
+void CalorvaneCore::applyFineTune(float x) {
     const float quantized = model::quantizedFineTune(x);
     params[Param::FineTune].store(quantized);
     publishSettings();
@@ -185,7 +181,7 @@ void Calorvane::applyFineTune(float x) {
         setParameter(hostIndex(parameter), params[static_cast<std::size_t>(parameter)].load());
 }
 
-void Calorvane::applyStereoMode(float x) {
+void CalorvaneCore::applyStereoMode(float x) {
     const double previous = lastStereoMode.exchange(x);
     const bool changed = static_cast<int>(100 * x) != static_cast<int>(100 * previous);
     const auto set = [this](float monoStereo, float leftRight) {
@@ -202,5 +198,3 @@ void Calorvane::applyStereoMode(float x) {
         set(1, 0);
     publishSettings(changed ? ClearBuffersReset | FilterStatesReset | OversamplersReset : 0);
 }
-
-bool Calorvane::takeKnobModeChanged() { return knobModeChanged.exchange(false); }

@@ -1,5 +1,6 @@
-// What the effect tells its editor. The editor registers itself while it exists; every call
-// comes on the thread that changed the effect (the host's or the editor's).
+// What the effect tells its editor. The editor registers itself through its controller while it
+// exists; every call comes on the thread that changed the effect (the host's, the editor's or
+// the audio thread): the editor only records what changed and updates itself in its idle.
 #pragma once
 
 class CalorvaneEditorLink {

@@ -122,12 +122,14 @@ void CalorvaneCore::applyParameter(int parameter, float& value) {
         parameter >= 0 && parameter < Param::IndexCount ? params[static_cast<std::size_t>(parameter)].exchange(x) : 0;
 
     switch (parameter) {
+        case Param::Process:
         case Param::Mode:
-            // The other kernel starts as after resume: from empty rings as well as fresh
-            // detectors (its row asks for both). Fresh detectors alone would apply the
-            // small-signal gain to the loud audio still in the rings (bursts of 20 to 30 dB with
-            // Brickwall off). The same position sent again (automation, a preset) changes nothing.
-            publishSettings(switchOf(previous) != switchOf(x) ? model::parameterRow(Param::Mode)->resets : 0);
+            // A real switch starts the other path as after resume: from empty rings (and, for
+            // Mode, fresh detectors: alone they would apply the small-signal gain to the loud
+            // audio still in the rings, bursts of 20 to 30 dB with Brickwall off). The same
+            // position sent again (automation, a preset, a host applying every value) changes
+            // nothing: emptying the rings then would only drop the audio out for the latency.
+            publishSettings(switchOf(previous) != switchOf(x) ? model::parameterRow(parameter)->resets : 0);
             break;
         case Param::MeterDelay:
             if (x < 0.06125f) {
@@ -148,7 +150,9 @@ void CalorvaneCore::applyParameter(int parameter, float& value) {
                 value = 0;
                 params[Param::FAT].store(0);
             }
-            publishSettings(model::parameterRow(Param::FAT)->resets);
+            // The processing rate changes only when the switch really moves: then nothing in the
+            // rings or filters belongs to the new one. The same position sent again keeps them.
+            publishSettings(switchOf(previous) != switchOf(value) ? model::parameterRow(Param::FAT)->resets : 0);
             break;
         case Param::MeterScale:
             // Only the meters' printed scale: nothing to recompute.

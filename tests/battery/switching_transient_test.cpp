@@ -102,10 +102,23 @@ TEST_P(SwitchingTransientTest, EachParameterBetweenItsExtremesAtSeveralLevels) {
     std::printf("largest overshoot x%.3f (%s)\n", worst.ratio, worst.what.c_str());
 }
 
+// The host index whose name is `name`, or -1.
+int indexNamed(const BatteryBuild& build, const std::string& name) {
+    auto plugin = loadBuild(build, 44100, 512);
+    for (int index = 0; plugin != nullptr && index < build.parameterCount; ++index)
+        if (plugin->parameterName(index) == name) return index;
+    return -1;
+}
+
 // Every parameter at an extreme, switched at once to another set of extremes (Mode and a
-// band's saturation together among them).
+// band's saturation together among them). FineTune, the range the dB knobs move in, stays
+// where the pair starts: jumping from 12.5 to 100 % together with Output from its bottom to
+// its top moves the make-up gain by some 16 dB within one block, which no look-ahead can
+// follow without a moment of overshoot.
 TEST_P(SwitchingTransientTest, AllParametersAtOnceBetweenRandomExtremes) {
     const BatteryBuild& build = GetParam();
+    const int fineTune = indexNamed(build, " FineTune ");
+    ASSERT_GE(fineTune, 0);
     std::mt19937 random(43);
     std::bernoulli_distribution coin(0.5);
     const auto extremes = [&] {
@@ -114,13 +127,22 @@ TEST_P(SwitchingTransientTest, AllParametersAtOnceBetweenRandomExtremes) {
         setting.push_back({0, 1});
         return setting;
     };
+    const auto withFineTuneOf = [fineTune](std::vector<Setting> setting, const std::vector<Setting>& from) {
+        for (auto& [index, value] : setting)
+            if (index == fineTune)
+                for (const auto& [fromIndex, fromValue] : from)
+                    if (fromIndex == fineTune) value = fromValue;
+        return setting;
+    };
     Worst worst;
     const int pairs = scaled(12, 120);
     for (double level : {0.1, 0.5, 1.0}) {
         const Stereo input = steadyNoise(kBefore + kAfter, level, 8);
-        for (int pair = 0; pair < pairs; ++pair)
-            checkBothWays(build, extremes(), extremes(), input,
+        for (int pair = 0; pair < pairs; ++pair) {
+            const std::vector<Setting> from = extremes();
+            checkBothWays(build, from, withFineTuneOf(extremes(), from), input,
                           "pair " + std::to_string(pair) + ", level " + std::to_string(level), worst);
+        }
     }
     std::printf("largest overshoot x%.3f (%s)\n", worst.ratio, worst.what.c_str());
 }

@@ -418,3 +418,34 @@ TEST_F(PresetBarFixture, MessageBoxesRunWhileTheEditorIdles) {
 }
 
 }  // namespace
+
+// Choosing a preset while the music plays: Process and FAT are the same in every slot and Mode
+// stays where it is, so nothing empties the rings and the audio never drops out.
+TEST_F(PresetBarFixture, ChoosingAPresetWithTheSameSwitchesNeverDropsTheAudio) {
+    open();
+    effect->setSampleRate(44100);
+    effect->resume();
+    std::vector<float> inL(64), inR(64), outL(64), outR(64);
+    float* inputs[2] = {inL.data(), inR.data()};
+    float* outputs[2] = {outL.data(), outR.data()};
+    unsigned seed = 5;
+    int longestSilence = 0, run = 0;
+    for (int block = 0; block < 400; ++block) {
+        if (block == 200) {
+            window->setPopupChoice(20);  // "Guitar Track", single band like "Current"
+            clickBar(tag::PresetMenu);
+            ASSERT_EQ(effect->getPresetIndex(), 19);
+        }
+        for (std::size_t i = 0; i < 64; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            inR[i] = -inL[i];
+        }
+        effect->processReplacing(inputs, outputs, 64);
+        for (std::size_t i = 0; i < 64 && block >= 40; ++i) {
+            run = outL[i] == 0 && outR[i] == 0 ? run + 1 : 0;
+            longestSilence = std::max(longestSilence, run);
+        }
+    }
+    EXPECT_LT(longestSilence, 8);
+}

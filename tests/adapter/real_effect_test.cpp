@@ -217,7 +217,7 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
         const std::string out = folder / "out.wav";
         const CommandResult rendered =
             run(kHost + " render --type " + c.type + " '" + folder / c.file + "' '" + out +
-                "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet" +
+                "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet -y" +
                 settings);
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         const Audio expected = readWav(folder / ("ref-" + std::string(c.file)));
@@ -261,7 +261,7 @@ TEST(TessarineHost, BadCommandLinesAreUsageErrors) {
         {" render --type kelm-stereo '" + folder / "missing.wav" + "' '" + folder / "out.wav" + "'",
          "missing.wav"},
         {" render --type kelm-stereo '" + folder / "in.wav" + "' '" + folder / "in.wav" + "'",
-         "must not be"},
+         "one of the inputs"},
         {" list --wrapper /nonexistent/wrapper.so", "no plug-in library"},
     };
     for (const auto& [arguments, message] : cases) {

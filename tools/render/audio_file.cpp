@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/files.h"
 #include "tools/render/output_format.h"
@@ -49,8 +48,9 @@ bool AudioReader::read(double* interleaved, std::size_t frameCount, std::size_t*
     return true;
 }
 
-std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const AudioFormat& format, bool dither,
+std::unique_ptr<AudioWriter> AudioWriter::create(const OutputFile& output, const AudioFormat& format, bool dither,
                                                  std::string* error) {
+    const std::string path = output.kind == OutputFile::Kind::StandardOutput ? "standard output" : output.given;
     SF_INFO info{};
     info.channels = format.channels;
     info.samplerate = format.sampleRate;
@@ -60,13 +60,9 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const 
         return nullptr;
     }
     std::unique_ptr<AudioWriter> writer(new AudioWriter);
-    writer->toStandardOutput = path == "-";
-    writer->target = writer->toStandardOutput ? "standard output" : path;
-    const char* temporaryFolder = std::getenv("TMPDIR");
-    writer->temporary = platform::temporaryNameBeside(
-        writer->toStandardOutput ? std::string(temporaryFolder != nullptr && *temporaryFolder != 0 ? temporaryFolder : "/tmp") +
-                                       "/calorvane-render-stdout.wav"
-                                 : path);
+    writer->output = output;
+    writer->target = path;
+    writer->temporary = output.temporaryPath();
     writer->file.reset(sf_open(writer->temporary.c_str(), SFM_WRITE, &info));
     if (writer->file == nullptr) {
         *error = "cannot write " + writer->target + ": " + sf_strerror(nullptr);
@@ -134,29 +130,12 @@ bool AudioWriter::commit(std::string* error) {
     const int status = sf_error(file.get());
     file.reset();
     if (status != SF_ERR_NO_ERROR) {
-        *error = "cannot write " + target;
+        *error = "cannot write " + target + ": " + sf_error_number(status);
         return false;
     }
-    if (toStandardOutput) {
-        std::ifstream in(temporary, std::ios::binary);
-        std::vector<char> buffer(1 << 16);
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto got = static_cast<std::size_t>(in.gcount());
-            if (got > 0 && std::fwrite(buffer.data(), 1, got, stdout) != got) break;
-        }
-        if (!in.eof() || std::fflush(stdout) != 0) {
-            *error = "cannot write to standard output";
-            return false;
-        }
-        return true;  // the destructor removes the temporary file
-    }
-    if (!platform::replaceFile(temporary, target)) {
-        *error = "cannot write " + target;
-        return false;
-    }
-    committed = true;
-    return true;
+    std::fflush(stdout);
+    committed = true;  // finish moves or removes the temporary file
+    return output.finish(temporary, error);
 }
 
 int floatFormatOf(int format) {

@@ -10,6 +10,8 @@
 
 #include <sndfile.h>
 
+#include "tools/common/output_file.h"
+
 struct AudioFormat {
     int channels = 0;
     int sampleRate = 0;
@@ -41,18 +43,18 @@ private:
     std::string path;
 };
 
-// Writes to a temporary file beside the target and renames it over the target only in `commit`:
-// until then, and whenever anything fails, the target is untouched and the temporary file is
-// removed when the writer goes away. The target "-" is standard output: the file is built in the
-// temporary folder (a WAV header needs its length, which a pipe cannot take back) and copied out
-// in `commit`, so a failed render sends nothing down the pipe.
+// Writes to the output's temporary file and puts it in place only in `commit`: until then, and
+// whenever anything fails, the target is untouched and the temporary file is removed when the
+// writer goes away. Standard output and devices get the finished file copied out in `commit`
+// (a WAV header needs its length, which a pipe cannot take back), so a failed render sends
+// nothing down the pipe.
 //
 // Formats of 16 bits and fewer are quantized here rather than by libsndfile, with TPDF dither
 // (two uniform values of one step each, summed) unless it is turned off. The noise comes from a
 // fixed seed, so the same render gives the same file every time.
 class AudioWriter {
 public:
-    static std::unique_ptr<AudioWriter> create(const std::string& path, const AudioFormat& format, bool dither,
+    static std::unique_ptr<AudioWriter> create(const OutputFile& output, const AudioFormat& format, bool dither,
                                                std::string* error);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
@@ -68,9 +70,9 @@ private:
     void quantize(double* interleaved, std::size_t sampleCount);
 
     SndfileHandle file;
+    OutputFile output;
     std::string target, temporary;
     bool committed = false;
-    bool toStandardOutput = false;
     bool clips = false;    // integer samples: overs clip
     int channels = 1;
     int quantizeBits = 0;  // 16 or 8 when the writer quantizes itself, else 0

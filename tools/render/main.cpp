@@ -17,6 +17,7 @@
 #include "host/vst_host.h"
 #include "platform/files.h"
 #include "tools/common/name_suggestion.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_help.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/loudness_meter.h"
@@ -309,32 +310,49 @@ ResolvedSettings resolveSettings(const RenderOptions& options, const std::string
     return resolved;
 }
 
-void savePreset(const std::string& path, const ResolvedSettings& resolved) {
+void savePreset(const OutputFile& output, const ResolvedSettings& resolved) {
     std::string error;
-    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(resolved.record, resolved.layout), &error))
-        throw Failure{kExitUsage, "cannot write " + path + ": " + error};
+    if (!output.write(preset_file::serializePreset(resolved.record, resolved.layout), &error))
+        throw Failure{kExitFailure, error};
+}
+
+// Every file the run reads: none of them may be written.
+OutputRules outputRules(const RenderOptions& options) {
+    OutputRules rules;
+    rules.overwrite = options.overwrite;
+    rules.inputs = options.inputs;
+    if (!options.bank.empty()) rules.inputs.push_back(options.bank);
+    if (!options.preset.empty() && platform::fileExists(options.preset)) rules.inputs.push_back(options.preset);
+    return rules;
+}
+
+OutputFile checkedOutput(const std::string& path, const OutputRules& rules) {
+    std::string error;
+    const auto output = checkOutput(path, rules, &error);
+    if (!output) throw Failure{kExitUsage, error};
+    return *output;
 }
 
 // Renders one file. Every refusal (output type, input, settings) comes before the output is
 // created, and a failure after that leaves nothing behind.
-FileReport renderFile(const RenderOptions& options, const std::string& input, const std::string& output,
+FileReport renderFile(const RenderOptions& options, const std::string& input, const OutputFile& target,
                       const std::string& pluginPath) {
     FileReport report;
+    const std::string& output = target.given;
     report.input = input;
     report.output = output == "-" ? "(standard output)" : output;
     std::string error;
-    if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
-    if (output == "-" && platform::isTerminal(1))
-        throw Failure{kExitUsage, "standard output is a terminal; send it to a file or a pipe"};
-    if (output != "-" && (input == output || platform::sameFile(input, output)))
-        throw Failure{kExitUsage, "the output must not be the input file"};
+    // A device or pipe named without an extension gets WAV, as standard output does.
+    const bool plainName = output.find('.', output.find_last_of('/') + 1) == std::string::npos;
+    const std::string typeName = target.streamed() && plainName ? "-" : output;
+    if (!containerForPath(typeName, &error)) throw Failure{kExitUsage, error};
     // A reader that goes away must give an error here, not kill the process before it has
     // removed its temporary file.
-    if (output == "-") std::signal(SIGPIPE, SIG_IGN);
+    if (target.streamed()) std::signal(SIGPIPE, SIG_IGN);
     const auto reader = AudioReader::open(input, &error);
     if (!reader) throw Failure{kExitUsage, error};
     AudioFormat outputFormat = reader->format();
-    const auto format = outputFormatFor(output, reader->format().format, options.width, reader->format().sampleRate,
+    const auto format = outputFormatFor(typeName, reader->format().format, options.width, reader->format().sampleRate,
                                         reader->format().channels, &error);
     if (!format) throw Failure{kExitUsage, error};
     outputFormat.format = *format;
@@ -347,7 +365,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     plugin->resume();
 
     // Created last: every usage error above leaves no trace on disk.
-    const auto writer = AudioWriter::create(output, outputFormat, options.dither, &error);
+    const auto writer = AudioWriter::create(target, outputFormat, options.dither, &error);
     if (!writer) throw Failure{kExitUsage, error};
 
     const bool progress = !options.quiet && platform::isTerminal(2);
@@ -376,10 +394,10 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
 std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // DIR/NAME for every input, NAME being the input's file name with --output-type's extension.
-std::vector<std::string> batchOutputs(const RenderOptions& options) {
+std::vector<OutputFile> batchOutputs(const RenderOptions& options, const OutputRules& rules) {
     if (!platform::fileExists(options.outputDirectory + "/."))
         throw Failure{kExitUsage, "--output-dir " + options.outputDirectory + " is not a folder"};
-    std::vector<std::string> outputs;
+    std::vector<OutputFile> outputs;
     for (const std::string& input : options.inputs) {
         std::string name = fileNameOf(input);
         if (!options.outputType.empty()) {
@@ -389,13 +407,14 @@ std::vector<std::string> batchOutputs(const RenderOptions& options) {
         std::string output = options.outputDirectory + "/" + name;
         std::string error;
         if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            if (outputs[i] == output)
-                throw Failure{kExitUsage, options.inputs[i] + " and " + input + " would both be written to " + output +
-                                              "; nothing rendered"};
         if (platform::sameFile(input, output))
             throw Failure{kExitUsage, input + " would be written over itself; choose another --output-dir"};
-        outputs.push_back(output);
+        const OutputFile checked = checkedOutput(output, rules);
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (sameDestination(outputs[i], checked))
+                throw Failure{kExitUsage, options.inputs[i] + " and " + input + " would both be written to " + output +
+                                              "; nothing rendered"};
+        outputs.push_back(checked);
     }
     return outputs;
 }
@@ -409,19 +428,33 @@ int run(const RenderOptions& options) {
         (options.savePreset.size() < 5 || !sameName(options.savePreset.substr(options.savePreset.size() - 4), ".kyt")))
         throw Failure{kExitUsage, "--save-preset writes a .kyt file, not " + options.savePreset};
     const bool batch = !options.outputDirectory.empty();
-    const std::vector<std::string> outputs = batch ? batchOutputs(options) : std::vector<std::string>{options.output};
+    const OutputRules rules = outputRules(options);
+    std::vector<OutputFile> outputs;
+    if (batch)
+        outputs = batchOutputs(options, rules);
+    else if (!options.inputs.empty())
+        outputs.push_back(checkedOutput(options.output, rules));
     const bool saving = !options.savePreset.empty();
+    std::optional<OutputFile> presetOutput;
+    if (saving) {
+        OutputRules presetRules = rules;
+        presetRules.extensions = {"kyt"};
+        presetOutput = checkedOutput(options.savePreset, presetRules);
+        for (const OutputFile& output : outputs)
+            if (sameDestination(output, *presetOutput))
+                throw Failure{kExitUsage, "--save-preset " + options.savePreset + " is also the audio output"};
+    }
     const ResolvedSettings resolved = batch || saving ? resolveSettings(options, pluginPath) : ResolvedSettings{};
     if (options.inputs.empty()) {  // only the preset was asked for
-        savePreset(options.savePreset, resolved);
+        savePreset(*presetOutput, resolved);
         return kExitSuccess;
     }
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     if (!batch) {
-        const FileReport report = renderFile(options, options.inputs.front(), options.output, pluginPath);
-        if (saving) savePreset(options.savePreset, resolved);
+        const FileReport report = renderFile(options, options.inputs.front(), outputs.front(), pluginPath);
+        if (saving) savePreset(*presetOutput, resolved);
         // With the audio on standard output, everything else goes to standard error.
         std::FILE* stream = options.output == "-" ? stderr : stdout;
         if (options.json)
@@ -439,12 +472,12 @@ int run(const RenderOptions& options) {
             report = renderFile(options, options.inputs[i], outputs[i], pluginPath);
         } catch (const Failure& failure) {
             report.input = options.inputs[i];
-            report.output = outputs[i];
+            report.output = outputs[i].given;
             report.exitCode = failure.code;
             report.error = failure.message;
         } catch (const std::exception& exception) {
             report.input = options.inputs[i];
-            report.output = outputs[i];
+            report.output = outputs[i].given;
             report.exitCode = kExitFailure;
             report.error = exception.what();
         }
@@ -455,7 +488,7 @@ int run(const RenderOptions& options) {
     }
     // Written for the files that went well; when none did, there is nothing to reproduce.
     const bool anyRendered = std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.rendered; });
-    if (saving && anyRendered) savePreset(options.savePreset, resolved);
+    if (saving && anyRendered) savePreset(*presetOutput, resolved);
     if (options.json)
         std::printf("%s\n", batchJson(reports).c_str());
     else if (!options.quiet)

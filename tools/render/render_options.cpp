@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "tools/common/output_file.h"
 #include "tools/render/parameter_values.h"
 
 std::string renderHelp() {
@@ -26,6 +27,9 @@ std::string renderHelp() {
         "                       summary and progress then go to standard error)\n"
         "  --output-dir DIR     render every IN into DIR under its own name (a batch)\n"
         "  --output-type EXT    in a batch, write EXT files instead of each input's type\n"
+        "  -y, --overwrite      replace output files that exist (never an input of the run, never\n"
+        "                       a read-only file; a replaced file keeps its mode, a symbolic link\n"
+        "                       is written through, devices such as /dev/null are written into)\n"
         "  --bits 16|24|32|float  sample format of the output (default: the input's, where the\n"
         "                       type holds it, else 24-bit); 16 and 8 bits get TPDF dither\n"
         "  --format float       the same as --bits float\n"
@@ -145,6 +149,8 @@ std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::stri
             options.savePreset = *v;
         } else if (arg == "--no-dither") {
             options.dither = false;
+        } else if (isOverwriteOption(arg)) {
+            options.overwrite = true;
         } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "--fat") {

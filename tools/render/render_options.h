@@ -23,6 +23,7 @@ struct RenderOptions {
     bool useDouble = false;
     bool quiet = false;
     bool json = false;
+    bool overwrite = false;  // existing output files may be replaced
     bool listPresets = false;
     bool listParams = false;
     std::string plugin;

@@ -168,6 +168,43 @@ bool copyInto(const std::string& from, const std::string& to, std::string* error
     return ok;
 }
 
+bool spoolStandardInput(const std::string& path, std::string* error) {
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = lastErrorText();
+        return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && ok;) {
+            const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (written < 0 && errno == EINTR) continue;
+            ok = written > 0;
+            if (ok) done += written;
+        }
+        if (!ok) break;
+    }
+    if (!ok) *error = lastErrorText();
+    if (::close(out) != 0 && ok) {
+        *error = lastErrorText();
+        ok = false;
+    }
+    return ok;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<long long>(status.st_size);
+}
+
 bool writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
     const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) {

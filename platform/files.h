@@ -41,6 +41,10 @@ bool setModeAndOwner(const std::string& path, unsigned mode, unsigned owner, uns
 // Copies a file's bytes to an already existing file (a device, a pipe) or, with an empty
 // `to`, to standard output. False with the reason in `error`.
 bool copyInto(const std::string& from, const std::string& to, std::string* error);
+// Copies everything on standard input into a new file at `path`. False with the reason.
+bool spoolStandardInput(const std::string& path, std::string* error);
+// Size in bytes of a regular file, or -1.
+long long fileSize(const std::string& path);
 // Writes `bytes` as a new file (or over a file this process just created). False with the reason.
 bool writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error);
 // The system's words for the last failed call ("Permission denied").

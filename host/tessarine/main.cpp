@@ -349,6 +349,8 @@ int render(const Options& options) {
     if (!containerForPath(options.output, &error)) throw Failure{kExitUsage, error};
     auto reader = AudioReader::open(options.input, &error);
     if (!reader) throw Failure{kExitUsage, error};
+    if (!reader->warning().empty())
+        std::fprintf(stderr, "tessarine-host: warning: %s\n", reader->warning().c_str());
     AudioFormat format = reader->format();
     const auto outputFormat =
         outputFormatFor(options.output, format.format,

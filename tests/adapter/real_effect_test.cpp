@@ -232,6 +232,15 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
     }
 }
 
+TEST(TessarineHost, AnswersVersionAsEveryToolDoes) {
+    const CommandResult version = run(kHost + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("tessarine-host ", 0), 0u) << version.output;
+    const CommandResult help = run(kHost + " -h");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--overwrite"), std::string::npos) << help.output;
+}
+
 TEST(TessarineHost, ListsTheRealEffectInAFreshProcess) {
     const CommandResult listed = run(kHost + " list");
     ASSERT_EQ(listed.status, 0) << listed.output;

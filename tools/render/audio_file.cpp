@@ -10,12 +10,67 @@
 
 void SndfileCloser::operator()(SNDFILE* file) const { sf_close(file); }
 
+namespace {
+
+// libsndfile reads a file whose data chunk runs past its end up to the end, and says so only in
+// its log: "data : 264600 (should be 149956)".
+std::string truncationNotice(SNDFILE* file, const std::string& path) {
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    std::string text(log);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) continue;
+        const auto should = line.find("(should be ");
+        const auto colon = line.find(':');
+        if (should == std::string::npos || colon == std::string::npos) continue;
+        const long long announced = std::atoll(line.c_str() + colon + 1);
+        const long long present = std::atoll(line.c_str() + should + 11);
+        if (present < announced)
+            return path + " is shorter than its header says (" + std::to_string(present) + " of " +
+                   std::to_string(announced) + " bytes of audio): a truncated file? Rendered what is there";
+    }
+    return "";
+}
+
+}  // namespace
+
+AudioReader::~AudioReader() {
+    file.reset();
+    if (!spooled.empty()) platform::removeFile(spooled);
+}
+
 std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::string* error) {
+    std::unique_ptr<AudioReader> reader(new AudioReader);
+    std::string source = path;
+    if (path == "-") {
+        reader->spooled = platform::temporaryNameBeside(platform::temporaryFolder() + "/calorvane-input");
+        std::string reason;
+        if (!platform::spoolStandardInput(reader->spooled, &reason)) {
+            *error = "cannot read standard input: " + reason;
+            return nullptr;
+        }
+        source = reader->spooled;
+    } else {
+        const platform::FileStatus status = platform::fileStatus(path);
+        const char* problem = status.type == platform::FileType::Missing  ? "there is no such file"
+                              : status.type == platform::FileType::Folder ? "it is a folder"
+                              : platform::fileSize(path) == 0             ? "the file is empty"
+                                                                          : nullptr;
+        if (problem != nullptr) {
+            *error = "cannot read " + path + ": " + problem;
+            return nullptr;
+        }
+    }
+    const std::string shownPath = path == "-" ? "standard input" : path;
     SF_INFO info{};
-    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    SndfileHandle file(sf_open(source.c_str(), SFM_READ, &info));
     if (file == nullptr) {
-        *error = "cannot read " + path + ": " +
-                 (path != "-" && !platform::fileExists(path) ? "there is no such file" : sf_strerror(nullptr));
+        *error = "cannot read " + shownPath + ": " +
+                 (path == "-" && platform::fileSize(source) == 0 ? std::string("nothing came in")
+                                                                : std::string(sf_strerror(nullptr)));
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2) {
@@ -28,12 +83,12 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::str
                  " Hz; supported are 22050 to 192000 Hz";
         return nullptr;
     }
-    std::unique_ptr<AudioReader> reader(new AudioReader);
+    reader->notice = truncationNotice(file.get(), shownPath);
     reader->file = std::move(file);
     reader->audioFormat = {info.channels, info.samplerate, info.format};
     // Streams and some containers announce no length (or an absurd one).
     reader->frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
-    reader->path = path;
+    reader->path = shownPath;
     return reader;
 }
 

@@ -26,8 +26,15 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 class AudioReader {
 public:
     // Null with the reason in `error` when the file cannot be read, has more than two channels
-    // or a sample rate outside 22050..192000 Hz.
+    // or a sample rate outside 22050..192000 Hz. "-" is standard input, spooled to the temporary
+    // folder first: FLAC, Ogg and others must seek while they read.
     static std::unique_ptr<AudioReader> open(const std::string& path, std::string* error);
+    ~AudioReader();
+    AudioReader(const AudioReader&) = delete;
+    AudioReader& operator=(const AudioReader&) = delete;
+
+    // What the reader noticed but read past (a file shorter than its header says), or "".
+    const std::string& warning() const { return notice; }
 
     const AudioFormat& format() const { return audioFormat; }
     // Frames the header announces, or -1 when the container does not say.
@@ -41,6 +48,8 @@ private:
     AudioFormat audioFormat;
     std::int64_t frames = -1;
     std::string path;
+    std::string spooled;  // the copy of standard input, removed with the reader
+    std::string notice;
 };
 
 // Writes to the output's temporary file and puts it in place only in `commit`: until then, and

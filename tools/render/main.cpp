@@ -160,6 +160,17 @@ void showProgress(std::size_t done, std::int64_t total, int* shownPercent) {
                  percent);
 }
 
+LevelReport levelReport(const SignalLevels& levels, const LoudnessMeter& meter) {
+    LevelReport report;
+    report.samplePeak = levels.peak();
+    report.rms = levels.rms();
+    report.nonFiniteSamples = levels.nonFiniteSamples();
+    report.truePeak = std::max(meter.truePeak(), levels.peak());
+    report.integratedLufs = meter.integratedLufs();
+    report.loudnessRangeLu = meter.loudnessRangeLu();
+    return report;
+}
+
 // Streams the file through the plug-in block by block. The first `latency` output samples are
 // dropped and the input is followed by `latency` samples of silence to flush the tail, so output
 // sample n answers input sample n and both have the same length.
@@ -230,19 +241,71 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     if (progress) std::fprintf(stderr, "\n");
     result.frames = framesWritten;
     result.largestGainReductionDb = gainReduction.largestReductionDb();
-    for (auto [levels, meter, loudness] : {std::tuple{&result.input, &inputLoudness, &result.inputLoudness},
-                                           std::tuple{&result.output, &outputLoudness, &result.outputLoudness}}) {
-        loudness->samplePeak = levels->peak();
-        loudness->rms = levels->rms();
-        loudness->nonFiniteSamples = levels->nonFiniteSamples();
-        loudness->truePeak = std::max(meter->truePeak(), levels->peak());
-        loudness->integratedLufs = meter->integratedLufs();
-        loudness->loudnessRangeLu = meter->loudnessRangeLu();
-    }
+    result.inputLoudness = levelReport(result.input, inputLoudness);
+    result.outputLoudness = levelReport(result.output, outputLoudness);
     return result;
 }
 
-int listPresets() {
+// The loudness target and true-peak ceiling: the gain in dB that brings `effect` to the target,
+// held back where it would take the true peak over the ceiling; alone, the ceiling only turns
+// down. Fills `delivery`.
+void chooseGain(const RenderOptions& options, const LevelReport& effect, LoudnessDelivery* delivery) {
+    delivery->asked = true;
+    delivery->effect = effect;
+    delivery->hasTarget = options.targetLufs.has_value();
+    delivery->hasCeiling = options.maxTruePeakDb.has_value();
+    delivery->targetLufs = options.targetLufs.value_or(0);
+    delivery->maxTruePeakDb = options.maxTruePeakDb.value_or(0);
+    double gainDb = 0;
+    // Silence has no loudness to bring anywhere.
+    if (options.targetLufs && std::isfinite(effect.integratedLufs)) gainDb = *options.targetLufs - effect.integratedLufs;
+    const double peakDb = decibelsOf(effect.truePeak);
+    if (options.maxTruePeakDb && std::isfinite(peakDb) && peakDb + gainDb > *options.maxTruePeakDb)
+        gainDb = *options.maxTruePeakDb - peakDb;
+    delivery->gainDb = gainDb;
+    if (options.targetLufs && std::isfinite(effect.integratedLufs))
+        delivery->shortfallLu = std::max(0.0, *options.targetLufs - (effect.integratedLufs + gainDb));
+}
+
+// The second pass of a delivery: the effect's output, scaled, into the final file, measured as
+// the file holds it.
+LevelReport applyGain(AudioReader& effectOutput, AudioWriter& writer, double gainDb) {
+    const int channels = effectOutput.format().channels;
+    const double gain = std::pow(10.0, gainDb / 20);
+    std::vector<double> block(kBlockFrames * static_cast<std::size_t>(channels));
+    SignalLevels levels;
+    LoudnessMeter loudness(channels, effectOutput.format().sampleRate);
+    std::string error;
+    for (;;) {
+        if (interrupted) throw Failure{kExitFailure, "interrupted; nothing written"};
+        std::size_t got = 0;
+        if (!effectOutput.read(block.data(), kBlockFrames, &got, &error)) throw Failure{kExitFailure, error};
+        for (std::size_t i = 0; i < got * static_cast<std::size_t>(channels); ++i) block[i] *= gain;
+        if (got > 0 && !writer.write(block.data(), got, &error)) throw Failure{kExitFailure, error};
+        levels.add(block.data(), got, channels);
+        loudness.add(block.data(), got);
+        if (got < kBlockFrames) break;
+    }
+    return levelReport(levels, loudness);
+}
+
+// Removes a file when it goes out of scope.
+struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() {
+        if (!path.empty()) platform::removeFile(path);
+    }
+};
+
+int listPresets(bool json) {
+    if (json) {
+        std::printf("[");
+        for (int slot = 0; slot < kPresetSlotCount; ++slot)
+            std::printf("%s\n  {\"slot\": %d, \"name\": %s}", slot == 0 ? "" : ",", slot,
+                        jsonString(factoryPresetName(slot)).c_str());
+        std::printf("\n]\n");
+        return 0;
+    }
     for (int slot = 0; slot < kPresetSlotCount; ++slot) std::printf("%3d  %s\n", slot, factoryPresetName(slot));
     return 0;
 }
@@ -270,12 +333,18 @@ int listParams(const RenderOptions& options, const std::string& pluginPath) {
     if (!setup.applied.empty() || setup.presetName.rfind("Current (", 0) != 0)
         std::printf("After the preset and settings given:\n");
     std::printf("%5s  %-14s %-14s %-8s %s\n", "index", "name", "display", "label", "value");
-    for (VstInt32 index = 0; index < effect->numParams; ++index)
-        std::printf("%5d  %-14s %-14s %-8s %.4f\n", index, ("\"" + plugin->parameterName(index) + "\"").c_str(),
+    const model::EffectVariant* layout = knownLayout(*plugin);
+    for (VstInt32 index = 0; index < effect->numParams; ++index) {
+        // A parameter the host sees without a name ("-") still has one for --set.
+        const std::string setName = layout != nullptr ? setNameAt(index, *layout) : "";
+        const bool namedOtherwise = !setName.empty() && !sameName(setName, plugin->parameterName(index));
+        std::printf("%5d  %-14s %-14s %-8s %.4f%s\n", index, ("\"" + plugin->parameterName(index) + "\"").c_str(),
                     ("\"" + plugin->parameterDisplay(index) + "\"").c_str(),
                     ("\"" + plugin->parameterLabel(index) + "\"").c_str(),
-                    static_cast<double>(plugin->getParameter(index)));
-    if (const model::EffectVariant* layout = knownLayout(*plugin)) {
+                    static_cast<double>(plugin->getParameter(index)),
+                    namedOtherwise ? ("   (--set " + setName + ")").c_str() : "");
+    }
+    if (layout != nullptr) {
         std::printf("\n--set accepts:\n");
         for (const std::string& line : acceptedParameters(*layout)) std::printf("  %s\n", line.c_str());
     }
@@ -351,6 +420,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     if (target.streamed()) std::signal(SIGPIPE, SIG_IGN);
     const auto reader = AudioReader::open(input, &error);
     if (!reader) throw Failure{kExitUsage, error};
+    if (!reader->warning().empty()) report.warnings.push_back(reader->warning());
     AudioFormat outputFormat = reader->format();
     const auto format = outputFormatFor(typeName, reader->format().format, options.width, reader->format().sampleRate,
                                         reader->format().channels, &error);
@@ -370,8 +440,31 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
 
     const bool progress = !options.quiet && platform::isTerminal(2);
     const Clock::time_point start = Clock::now();
-    const RenderResult result = options.useDouble ? render<double>(*plugin, *reader, *writer, progress)
-                                                  : render<float>(*plugin, *reader, *writer, progress);
+    const auto renderInto = [&](AudioWriter& into) {
+        return options.useDouble ? render<double>(*plugin, *reader, into, progress)
+                                 : render<float>(*plugin, *reader, into, progress);
+    };
+    RenderResult result;
+    if (!options.targetLufs && !options.maxTruePeakDb) {
+        result = renderInto(*writer);
+    } else {
+        // The gain depends on the whole output: the effect's output is kept whole in 64-bit
+        // float, measured, then scaled into the file.
+        OutputFile effectFile;
+        effectFile.given = effectFile.path =
+            platform::temporaryNameBeside(platform::temporaryFolder() + "/calorvane-effect.w64");
+        RemovedAtEnd removeEffectFile{effectFile.path};
+        const AudioFormat effectFormat{reader->format().channels, reader->format().sampleRate,
+                                       SF_FORMAT_W64 | SF_FORMAT_DOUBLE};
+        const auto effectWriter = AudioWriter::create(effectFile, effectFormat, false, &error);
+        if (!effectWriter) throw Failure{kExitFailure, error};
+        result = renderInto(*effectWriter);
+        if (!effectWriter->commit(&error)) throw Failure{kExitFailure, error};
+        chooseGain(options, result.outputLoudness, &report.delivery);
+        const auto effectOutput = AudioReader::open(effectFile.path, &error);
+        if (!effectOutput) throw Failure{kExitFailure, error};
+        result.outputLoudness = applyGain(*effectOutput, *writer, report.delivery.gainDb);
+    }
     if (!writer->commit(&error)) throw Failure{kExitFailure, error};
 
     report.rendered = true;
@@ -420,7 +513,7 @@ std::vector<OutputFile> batchOutputs(const RenderOptions& options, const OutputR
 }
 
 int run(const RenderOptions& options) {
-    if (options.listPresets) return listPresets();
+    if (options.listPresets) return listPresets(options.json);
     const std::string pluginPath = findPlugin(options.plugin);
     if (options.listParams) return listParams(options, pluginPath);
 
@@ -505,18 +598,30 @@ int main(int argc, char** argv) {
     if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-render", help.c_str())) return *answered;
     std::string error;
     const auto options = parseRenderOptions(argc, argv, &error);
+    // With --json a script reads the error where it reads the summary: standard output, unless
+    // the audio goes there.
+    const bool json = wantsJson(argc, argv);
+    bool audioOnStandardOutput = false;
+    for (int i = 1; i < argc; ++i) audioOnStandardOutput |= std::string(argv[i]) == "-";
+    const auto fail = [&](const std::string& message, int code) {
+        std::fprintf(stderr, "calorvane-render: %s\n", message.c_str());
+        if (json) {
+            std::FILE* stream = audioOnStandardOutput ? stderr : stdout;
+            std::fprintf(stream, "%s\n", errorJson(message, code).c_str());
+        }
+        return code;
+    };
     if (!options) {
-        std::fprintf(stderr, "calorvane-render: %s\nusage: calorvane-render IN OUT [options]   (--help lists them)\n",
-                     error.c_str());
-        return kExitUsage;
+        if (!json)
+            std::fprintf(stderr, "calorvane-render: %s\nusage: calorvane-render IN OUT [options]   (--help lists them)\n",
+                         error.c_str());
+        return json ? fail(error, kExitUsage) : kExitUsage;
     }
     try {
         return run(*options);
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "calorvane-render: %s\n", failure.message.c_str());
-        return failure.code;
+        return fail(failure.message, failure.code);
     } catch (const std::exception& exception) {
-        std::fprintf(stderr, "calorvane-render: %s\n", exception.what());
-        return kExitFailure;
+        return fail(exception.what(), kExitFailure);
     }
 }

@@ -24,6 +24,8 @@ struct RenderOptions {
     bool quiet = false;
     bool json = false;
     bool overwrite = false;  // existing output files may be replaced
+    std::optional<double> targetLufs;    // integrated loudness to bring the output to
+    std::optional<double> maxTruePeakDb; // dBTP the output must not pass
     bool listPresets = false;
     bool listParams = false;
     std::string plugin;
@@ -32,5 +34,10 @@ struct RenderOptions {
 // Every option, the units --set takes, the exit codes and examples.
 std::string renderHelp();
 
-// Null with a message in `error` when the command line is not usable.
+// Null with a message in `error` when the command line is not usable. Options take their value
+// as the next argument or after "=" (--preset=8); -p, -s, -b, -q, -d, -t and -y are short for
+// --preset, --set, --bits, --quiet, --output-dir, --output-type and --overwrite.
 std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::string* error);
+
+// True when --json is on the command line: errors are then JSON too.
+bool wantsJson(int argc, char** argv);

@@ -469,7 +469,7 @@ int render(const Options& options) {
             throw Failure{kExitFailure,
                           "the effect produced samples that are not numbers; nothing written"};
 
-    auto writer = AudioWriter::create(*output, format, /*dither=*/true, &error);
+    auto writer = AudioWriter::create(*output, format, /*dither=*/true, &error, &reader->metadata());
     if (!writer) throw Failure{kExitUsage, error};
     if (frames > 0 && !writer->write(result.data(), frames, &error))
         throw Failure{kExitFailure, error};

@@ -115,4 +115,54 @@ TEST_F(RenderTest, WithJsonErrorsAndListsAreJsonToo) {
     EXPECT_NE(log().find("\"-\"            \" ms \"   0.0000   (--set MeterDelay)"), std::string::npos) << log();
 }
 
+TEST_F(RenderTest, MetadataIsCarriedWhereTheTypeHoldsIt) {
+    const Audio audio = music(2, 44100, 6000, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    {
+        SF_INFO info{};
+        info.channels = 2;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        SNDFILE* file = sf_open(path("tagged.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        SF_BROADCAST_INFO bext{};
+        std::snprintf(bext.description, sizeof bext.description, "%s", "Final master, side A");
+        std::snprintf(bext.originator, sizeof bext.originator, "%s", "Studio Nine");
+        ASSERT_EQ(sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
+        sf_set_string(file, SF_STR_TITLE, "Night Drive");
+        sf_set_string(file, SF_STR_ARTIST, "The Examples");
+        sf_set_string(file, SF_STR_ALBUM, "Test Pressings");
+        sf_set_string(file, SF_STR_DATE, "2026");
+        sf_set_string(file, SF_STR_COMMENT, "mastered twice");
+        sf_writef_double(file, audio.interleaved.data(), static_cast<sf_count_t>(audio.frames()));
+        sf_close(file);
+    }
+    for (const char* extension : {"wav", "flac", "aiff"}) {
+        SCOPED_TRACE(extension);
+        const std::string out = path(std::string("out.") + extension);
+        ASSERT_EQ(render(quoted(path("tagged.wav")) + " " + quoted(out)), 0) << log();
+        SF_INFO info{};
+        SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        const auto text = [file](int kind) {
+            const char* value = sf_get_string(file, kind);
+            return std::string(value != nullptr ? value : "");
+        };
+        EXPECT_EQ(text(SF_STR_TITLE), "Night Drive");
+        EXPECT_EQ(text(SF_STR_ARTIST), "The Examples");
+        if (std::string(extension) != "aiff") {  // AIFF has no album or date
+            EXPECT_EQ(text(SF_STR_ALBUM), "Test Pressings");
+            EXPECT_EQ(text(SF_STR_DATE), "2026");
+        }
+        EXPECT_EQ(text(SF_STR_COMMENT), "mastered twice");
+        SF_BROADCAST_INFO bext{};
+        const bool hasBext = sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE;
+        if (std::string(extension) == "wav") {
+            ASSERT_TRUE(hasBext);
+            EXPECT_STREQ(bext.description, "Final master, side A");
+            EXPECT_STREQ(bext.originator, "Studio Nine");
+        }
+        sf_close(file);
+    }
+}
+
 }  // namespace

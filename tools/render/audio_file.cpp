@@ -35,6 +35,18 @@ std::string truncationNotice(SNDFILE* file, const std::string& path) {
     return "";
 }
 
+constexpr int kCarriedStrings[] = {SF_STR_TITLE, SF_STR_ARTIST, SF_STR_ALBUM, SF_STR_DATE, SF_STR_COMMENT};
+
+AudioMetadata metadataOf(SNDFILE* file) {
+    AudioMetadata metadata;
+    for (int kind : kCarriedStrings)
+        if (const char* text = sf_get_string(file, kind); text != nullptr && *text != 0)
+            metadata.strings.emplace_back(kind, text);
+    metadata.hasBroadcastInfo = sf_command(file, SFC_GET_BROADCAST_INFO, &metadata.broadcastInfo,
+                                           sizeof metadata.broadcastInfo) == SF_TRUE;
+    return metadata;
+}
+
 }  // namespace
 
 AudioReader::~AudioReader() {
@@ -84,6 +96,7 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::str
         return nullptr;
     }
     reader->notice = truncationNotice(file.get(), shownPath);
+    reader->tags = metadataOf(file.get());
     reader->file = std::move(file);
     reader->audioFormat = {info.channels, info.samplerate, info.format};
     // Streams and some containers announce no length (or an absurd one).
@@ -104,7 +117,7 @@ bool AudioReader::read(double* interleaved, std::size_t frameCount, std::size_t*
 }
 
 std::unique_ptr<AudioWriter> AudioWriter::create(const OutputFile& output, const AudioFormat& format, bool dither,
-                                                 std::string* error) {
+                                                 std::string* error, const AudioMetadata* metadata) {
     const std::string path = output.kind == OutputFile::Kind::StandardOutput ? "standard output" : output.given;
     SF_INFO info{};
     info.channels = format.channels;
@@ -122,6 +135,14 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const OutputFile& output, const
     if (writer->file == nullptr) {
         *error = "cannot write " + writer->target + ": " + sf_strerror(nullptr);
         return nullptr;  // the destructor removes whatever sf_open may have left
+    }
+    // Before any audio: most containers write these into their header.
+    if (metadata != nullptr) {
+        if (metadata->hasBroadcastInfo) {
+            SF_BROADCAST_INFO info = metadata->broadcastInfo;
+            sf_command(writer->file.get(), SFC_SET_BROADCAST_INFO, &info, sizeof info);
+        }
+        for (const auto& [kind, text] : metadata->strings) sf_set_string(writer->file.get(), kind, text.c_str());
     }
     const int subtype = format.format & SF_FORMAT_SUBMASK;
     writer->clips = subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE;

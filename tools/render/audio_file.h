@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sndfile.h>
@@ -16,6 +17,14 @@ struct AudioFormat {
     int channels = 0;
     int sampleRate = 0;
     int format = 0;  // libsndfile container and sample format
+};
+
+// What a file says about its music: title, artist, album, date, comment and the broadcast-wave
+// description, carried from input to output where the output type can hold them.
+struct AudioMetadata {
+    std::vector<std::pair<int, std::string>> strings;  // SF_STR_TITLE ... and their texts
+    bool hasBroadcastInfo = false;
+    SF_BROADCAST_INFO broadcastInfo{};
 };
 
 struct SndfileCloser {
@@ -35,6 +44,7 @@ public:
 
     // What the reader noticed but read past (a file shorter than its header says), or "".
     const std::string& warning() const { return notice; }
+    const AudioMetadata& metadata() const { return tags; }
 
     const AudioFormat& format() const { return audioFormat; }
     // Frames the header announces, or -1 when the container does not say.
@@ -50,6 +60,7 @@ private:
     std::string path;
     std::string spooled;  // the copy of standard input, removed with the reader
     std::string notice;
+    AudioMetadata tags;
 };
 
 // Writes to the output's temporary file and puts it in place only in `commit`: until then, and
@@ -63,8 +74,9 @@ private:
 // fixed seed, so the same render gives the same file every time.
 class AudioWriter {
 public:
+    // `metadata`, when given, is written where the type holds it (and quietly left out where not).
     static std::unique_ptr<AudioWriter> create(const OutputFile& output, const AudioFormat& format, bool dither,
-                                               std::string* error);
+                                               std::string* error, const AudioMetadata* metadata = nullptr);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;

@@ -435,7 +435,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     plugin->resume();
 
     // Created last: every usage error above leaves no trace on disk.
-    const auto writer = AudioWriter::create(target, outputFormat, options.dither, &error);
+    const auto writer = AudioWriter::create(target, outputFormat, options.dither, &error, &reader->metadata());
     if (!writer) throw Failure{kExitUsage, error};
 
     const bool progress = !options.quiet && platform::isTerminal(2);

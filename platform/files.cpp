@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,9 @@ bool fileExists(const std::string& path) {
 }
 
 std::string temporaryNameBeside(const std::string& path) {
-    return path + ".part" + std::to_string(::getpid());
+    // Unique within the process too: a batch writes several files at once.
+    static std::atomic<unsigned> counter{0};
+    return path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {

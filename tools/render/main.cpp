@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -405,7 +408,7 @@ OutputFile checkedOutput(const std::string& path, const OutputRules& rules) {
 // Renders one file. Every refusal (output type, input, settings) comes before the output is
 // created, and a failure after that leaves nothing behind.
 FileReport renderFile(const RenderOptions& options, const std::string& input, const OutputFile& target,
-                      const std::string& pluginPath) {
+                      const std::string& pluginPath, bool progressBar) {
     FileReport report;
     const std::string& output = target.given;
     report.input = input;
@@ -438,7 +441,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     const auto writer = AudioWriter::create(target, outputFormat, options.dither, &error, &reader->metadata());
     if (!writer) throw Failure{kExitUsage, error};
 
-    const bool progress = !options.quiet && platform::isTerminal(2);
+    const bool progress = progressBar && !options.quiet && platform::isTerminal(2);
     const Clock::time_point start = Clock::now();
     const auto renderInto = [&](AudioWriter& into) {
         return options.useDouble ? render<double>(*plugin, *reader, into, progress)
@@ -512,6 +515,72 @@ std::vector<OutputFile> batchOutputs(const RenderOptions& options, const OutputR
     return outputs;
 }
 
+FileReport renderOneOfBatch(const RenderOptions& options, std::size_t index, const std::vector<OutputFile>& outputs,
+                            const std::string& pluginPath, bool progressBar) {
+    FileReport report;
+    try {
+        return renderFile(options, options.inputs[index], outputs[index], pluginPath, progressBar);
+    } catch (const Failure& failure) {
+        report.exitCode = failure.code;
+        report.error = failure.message;
+    } catch (const std::exception& exception) {
+        report.exitCode = kExitFailure;
+        report.error = exception.what();
+    }
+    report.input = options.inputs[index];
+    report.output = outputs[index].given;
+    return report;
+}
+
+// Every file of a batch, `--jobs` at a time, each in its own plug-in instance. Lines are printed
+// in the order of the inputs as soon as a file and all before it are done; with several jobs a
+// single line on standard error counts the files instead of a bar per file. After Ctrl-C no new
+// file starts and only the files that were started are reported.
+std::vector<FileReport> renderBatch(const RenderOptions& options, const std::vector<OutputFile>& outputs,
+                                    const std::string& pluginPath) {
+    const std::size_t count = options.inputs.size();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::min<std::size_t>(count, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
+    const bool counting = jobs > 1 && !options.quiet && !options.json && platform::isTerminal(2);
+    std::vector<std::optional<FileReport>> done(count);
+    std::mutex mutex;
+    std::size_t next = 0, printed = 0, finished = 0;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (next >= count || interrupted) return;
+                index = next++;
+            }
+            FileReport report = renderOneOfBatch(options, index, outputs, pluginPath, jobs == 1);
+            const std::lock_guard<std::mutex> lock(mutex);
+            done[index] = std::move(report);
+            ++finished;
+            if (counting) std::fprintf(stderr, "\r%*s\r", 40, "");
+            for (; printed < count && done[printed]; ++printed)
+                if (!options.json && (!options.quiet || !done[printed]->rendered)) {
+                    printBatchLine(done[printed]->rendered ? stdout : stderr, *done[printed]);
+                    std::fflush(stdout);  // the lines on standard error stay in their place
+                }
+            if (counting && finished < count) std::fprintf(stderr, "%zu of %zu files done", finished, count);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t job = 1; job < jobs; ++job) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    // After Ctrl-C: the lines of files that ended after a gap.
+    std::vector<FileReport> reports;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!done[index]) continue;
+        if (index >= printed && !options.json && (!options.quiet || !done[index]->rendered))
+            printBatchLine(done[index]->rendered ? stdout : stderr, *done[index]);
+        reports.push_back(std::move(*done[index]));
+    }
+    return reports;
+}
+
 int run(const RenderOptions& options) {
     if (options.listPresets) return listPresets(options.json);
     const std::string pluginPath = findPlugin(options.plugin);
@@ -546,7 +615,7 @@ int run(const RenderOptions& options) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     if (!batch) {
-        const FileReport report = renderFile(options, options.inputs.front(), outputs.front(), pluginPath);
+        const FileReport report = renderFile(options, options.inputs.front(), outputs.front(), pluginPath, true);
         if (saving) savePreset(*presetOutput, resolved);
         // With the audio on standard output, everything else goes to standard error.
         std::FILE* stream = options.output == "-" ? stderr : stdout;
@@ -557,28 +626,8 @@ int run(const RenderOptions& options) {
         return kExitSuccess;
     }
 
-    std::vector<FileReport> reports;
     const Clock::time_point start = Clock::now();
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        FileReport report;
-        try {
-            report = renderFile(options, options.inputs[i], outputs[i], pluginPath);
-        } catch (const Failure& failure) {
-            report.input = options.inputs[i];
-            report.output = outputs[i].given;
-            report.exitCode = failure.code;
-            report.error = failure.message;
-        } catch (const std::exception& exception) {
-            report.input = options.inputs[i];
-            report.output = outputs[i].given;
-            report.exitCode = kExitFailure;
-            report.error = exception.what();
-        }
-        if (!options.json && (!options.quiet || !report.rendered))
-            printBatchLine(report.rendered ? stdout : stderr, report);
-        reports.push_back(report);
-        if (interrupted) break;
-    }
+    const std::vector<FileReport> reports = renderBatch(options, outputs, pluginPath);
     // Written for the files that went well; when none did, there is nothing to reproduce.
     const bool anyRendered = std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.rendered; });
     if (saving && anyRendered) savePreset(*presetOutput, resolved);

@@ -27,6 +27,8 @@ std::string renderHelp() {
         "                       summary and progress then go to standard error)\n"
         "  -d, --output-dir DIR render every IN into DIR under its own name (a batch)\n"
         "  -t, --output-type EXT  in a batch, write EXT files instead of each input's type\n"
+        "  -j, --jobs N         in a batch, render N files at once (default: one per core); the\n"
+        "                       summary keeps the order of the inputs\n"
         "  -y, --overwrite      replace output files that exist (never an input of the run, never\n"
         "                       a read-only file; a replaced file keeps its mode, a symbolic link\n"
         "                       is written through, devices such as /dev/null are written into)\n"
@@ -94,12 +96,13 @@ struct ShortOption {
 };
 constexpr ShortOption kShortOptions[] = {
     {"-p", "--preset"}, {"-s", "--set"},   {"-b", "--bits"},        {"-q", "--quiet"},
-    {"-d", "--output-dir"}, {"-t", "--output-type"}, {"-y", "--overwrite"},
+    {"-d", "--output-dir"}, {"-t", "--output-type"}, {"-j", "--jobs"}, {"-y", "--overwrite"},
 };
 
 constexpr const char* kOptionsWithValues[] = {"--preset",     "--bank",        "--slot",       "--set",
                                               "--plugin",     "--bits",        "--format",     "--output-dir",
-                                              "--output-type", "--save-preset", "--target-lufs", "--max-true-peak"};
+                                              "--output-type", "--save-preset", "--target-lufs", "--max-true-peak",
+                                              "--jobs"};
 
 // The whole text as a number within [lowest, highest], or nothing.
 std::optional<double> numberWithin(const std::string& text, double lowest, double highest) {
@@ -245,6 +248,15 @@ std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::stri
                 return std::nullopt;
             }
             (target ? options.targetLufs : options.maxTruePeakDb) = *number;
+        } else if (arg == "--jobs") {
+            auto v = value("a number of files to render at once");
+            if (!v) return std::nullopt;
+            const auto number = numberWithin(*v, 1, 256);
+            if (!number || *number != static_cast<int>(*number)) {
+                *error = "--jobs takes a whole number from 1 to 256, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.jobs = static_cast<int>(*number);
         } else if (arg == "--overwrite") {
             options.overwrite = true;
         } else if (arg == "--json") {

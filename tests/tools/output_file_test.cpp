@@ -24,11 +24,14 @@ public:
 
     // Runs a built tool with the fixture's log; returns its exit code.
     int tool(const std::string& program, const std::string& arguments) {
-        const std::string command = quoted(program) + " " + arguments + " >" + quoted(path("log")) + " 2>&1";
+        const std::string command =
+            quoted(program) + " " + arguments + " >" + quoted(path("log")) + " 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string presets(const std::string& arguments) { return quoted(CALORVANE_PRESETS) + " " + arguments; }
+    std::string presets(const std::string& arguments) {
+        return quoted(CALORVANE_PRESETS) + " " + arguments;
+    }
     unsigned modeOf(const std::string& name) const {
         struct stat status {};
         return ::stat(path(name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -100,7 +103,8 @@ TEST_F(OutputFileTest, EveryToolKeepsWhatItMustNotReplace) {
          [](OutputFileTest& t) {
              EXPECT_TRUE(fs::is_symlink(t.folder / "link.wav"));
              EXPECT_EQ(t.framesOf("masters/song.wav"), 5000u);
-             EXPECT_FALSE(fs::exists(t.folder / "masters/song.wav.part")) << "no temporary file left";
+             EXPECT_FALSE(fs::exists(t.folder / "masters/song.wav.part"))
+                 << "no temporary file left";
          }},
         {"a dangling symbolic link makes its target",
          [&](OutputFileTest& t) {
@@ -180,11 +184,13 @@ TEST_F(OutputFileTest, EveryToolKeepsWhatItMustNotReplace) {
          CALORVANE_PRESETS},
         {"a bank over a device", [](OutputFileTest&) {}, "factory-bank /dev/full", 2,
          "/dev/full: the name must end in .kyb",
-         [](OutputFileTest&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }, CALORVANE_PRESETS},
+         [](OutputFileTest&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); },
+         CALORVANE_PRESETS},
         {"a bank that exists",
-         [](OutputFileTest& t) { std::ofstream(t.path("old.kyb")) << "keep"; }, "factory-bank old.kyb", 2,
-         "old.kyb: it already exists",
-         [](OutputFileTest& t) { EXPECT_EQ(textOf(t.path("old.kyb")), "keep"); }, CALORVANE_PRESETS},
+         [](OutputFileTest& t) { std::ofstream(t.path("old.kyb")) << "keep"; },
+         "factory-bank old.kyb", 2, "old.kyb: it already exists",
+         [](OutputFileTest& t) { EXPECT_EQ(textOf(t.path("old.kyb")), "keep"); },
+         CALORVANE_PRESETS},
         {"a bank replaced through a link keeps the link and the mode",
          [](OutputFileTest& t) {
              std::ofstream(t.path("real.kyb")) << "old";
@@ -198,8 +204,9 @@ TEST_F(OutputFileTest, EveryToolKeepsWhatItMustNotReplace) {
              EXPECT_EQ(t.modeOf("real.kyb"), 0600u);
          },
          CALORVANE_PRESETS},
-        {"a preset in a folder that does not exist", [](OutputFileTest&) {}, "factory-preset 3 nowhere/p.kyt", 2,
-         "nowhere/p.kyt: the folder", [](OutputFileTest& t) { EXPECT_FALSE(fs::exists(t.folder / "nowhere")); },
+        {"a preset in a folder that does not exist", [](OutputFileTest&) {},
+         "factory-preset 3 nowhere/p.kyt", 2, "nowhere/p.kyt: the folder",
+         [](OutputFileTest& t) { EXPECT_FALSE(fs::exists(t.folder / "nowhere")); },
          CALORVANE_PRESETS},
         {"a demo signal over an existing file",
          [&](OutputFileTest& t) { wrote(t, "demo.wav", monoShort); }, "demo.wav --seconds 1", 2,

@@ -19,7 +19,8 @@ double jsonNumber(const std::string& json, const std::string& object, const std:
     const auto start = object.empty() ? 0 : json.find("\"" + object + "\"");
     std::smatch match;
     const std::string rest = json.substr(start == std::string::npos ? json.size() : start);
-    if (!std::regex_search(rest, match, std::regex("\"" + key + "\": (-?[0-9.]+)"))) return std::nan("");
+    if (!std::regex_search(rest, match, std::regex("\"" + key + "\": (-?[0-9.]+)")))
+        return std::nan("");
     return std::stod(match[1]);
 }
 
@@ -33,12 +34,13 @@ Audio noise(double level, std::size_t frames) {
 
 TEST_F(RenderTest, NoiseIsBroughtToTheTargetLoudness) {
     writeFile(path("noise.wav"), noise(0.02, 48000 * 8));
-    ASSERT_EQ(render(quoted(path("noise.wav")) + " " + quoted(path("plain.wav")) + " --json"), 0) << log();
+    ASSERT_EQ(render(quoted(path("noise.wav")) + " " + quoted(path("plain.wav")) + " --json"), 0)
+        << log();
     const double effectLufs = jsonNumber(log(), "output_levels", "integrated_lufs");
     for (const double target : {-14.0, -23.0}) {
         SCOPED_TRACE(target);
-        ASSERT_EQ(render(quoted(path("noise.wav")) + " " + quoted(path("target.wav")) + " -y --json --target-lufs " +
-                         std::to_string(target)),
+        ASSERT_EQ(render(quoted(path("noise.wav")) + " " + quoted(path("target.wav")) +
+                         " -y --json --target-lufs " + std::to_string(target)),
                   0)
             << log();
         const std::string json = log();
@@ -51,7 +53,8 @@ TEST_F(RenderTest, NoiseIsBroughtToTheTargetLoudness) {
         ASSERT_EQ(scaled.interleaved.size(), plain.interleaved.size());
         const double gain = std::pow(10, (target - effectLufs) / 20);
         for (std::size_t i = 0; i < plain.interleaved.size(); i += 997)
-            ASSERT_NEAR(scaled.interleaved[i], plain.interleaved[i] * gain, 2e-3 * gain + 1e-6) << i;
+            ASSERT_NEAR(scaled.interleaved[i], plain.interleaved[i] * gain, 2e-3 * gain + 1e-6)
+                << i;
     }
 }
 
@@ -60,7 +63,8 @@ TEST_F(RenderTest, ATruePeakCeilingHoldsAPeakySignalBackAndSaysByHowMuch) {
     // a -1 dBTP ceiling.
     Audio peaky = noise(0.003, 48000 * 6);
     for (std::size_t click = 1000; click + 4 < peaky.frames(); click += 24000)
-        for (std::size_t n = 0; n < 4; ++n) peaky.interleaved[2 * (click + n)] = n % 2 == 0 ? 0.3 : -0.3;
+        for (std::size_t n = 0; n < 4; ++n)
+            peaky.interleaved[2 * (click + n)] = n % 2 == 0 ? 0.3 : -0.3;
     writeFile(path("peaky.wav"), peaky);
     const std::string arguments = quoted(path("peaky.wav")) + " " + quoted(path("held.wav")) +
                                   " -y --set Process=off --target-lufs -14 --max-true-peak -1";
@@ -71,11 +75,14 @@ TEST_F(RenderTest, ATruePeakCeilingHoldsAPeakySignalBackAndSaysByHowMuch) {
     EXPECT_LT(outputLufs, -20) << "held well below the target";
     EXPECT_NEAR(jsonNumber(json, "delivery", "missed_by_lu"), -14 - outputLufs, 0.1) << json;
     EXPECT_NEAR(jsonNumber(json, "delivery", "gain_db"),
-                -1.0 - jsonNumber(json, "effect_levels", "true_peak_dbtp"), 0.02) << json;
+                -1.0 - jsonNumber(json, "effect_levels", "true_peak_dbtp"), 0.02)
+        << json;
 
     ASSERT_EQ(render(arguments), 0) << log();
-    EXPECT_NE(log().find("LU below the target of -14.0 LUFS: at the target its true peak would pass -1.0 dBTP"),
-              std::string::npos)
+    EXPECT_NE(
+        log().find(
+            "LU below the target of -14.0 LUFS: at the target its true peak would pass -1.0 dBTP"),
+        std::string::npos)
         << log();
 
     // The ceiling alone only turns down what peaks above it.
@@ -88,8 +95,10 @@ TEST_F(RenderTest, ATruePeakCeilingHoldsAPeakySignalBackAndSaysByHowMuch) {
               0);
     EXPECT_EQ(jsonNumber(log(), "delivery", "gain_db"), 0.0) << log();
 
-    for (const char* bad : {"--target-lufs -80", "--target-lufs loud", "--max-true-peak 4", "--target-lufs"}) {
-        EXPECT_EQ(render(quoted(path("peaky.wav")) + " " + quoted(path("bad.wav")) + " " + bad), 2) << bad;
+    for (const char* bad :
+         {"--target-lufs -80", "--target-lufs loud", "--max-true-peak 4", "--target-lufs"}) {
+        EXPECT_EQ(render(quoted(path("peaky.wav")) + " " + quoted(path("bad.wav")) + " " + bad), 2)
+            << bad;
         EXPECT_FALSE(fs::exists(path("bad.wav")));
     }
 }

@@ -23,18 +23,23 @@ TEST_F(RenderTest, EveryReadableFormatComesThroughAPipe) {
                                                           : source.format;
         const std::string in = path(std::string("in.") + extension);
         writeFile(in, typed);
-        ASSERT_EQ(render("- " + quoted(path("piped.wav")) + " -y --set Process=off", CALORVANE_PLUGIN_PATH,
+        ASSERT_EQ(render("- " + quoted(path("piped.wav")) + " -y --set Process=off",
+                         CALORVANE_PLUGIN_PATH,
                          "cat " + quoted(in) + " | TMPDIR=" + quoted(path("spool"))),
                   0)
             << log();
-        ASSERT_EQ(render(quoted(in) + " " + quoted(path("direct.wav")) + " -y --set Process=off"), 0) << log();
-        EXPECT_EQ(readFile(path("piped.wav")).interleaved, readFile(path("direct.wav")).interleaved);
+        ASSERT_EQ(render(quoted(in) + " " + quoted(path("direct.wav")) + " -y --set Process=off"),
+                  0)
+            << log();
+        EXPECT_EQ(readFile(path("piped.wav")).interleaved,
+                  readFile(path("direct.wav")).interleaved);
         EXPECT_EQ(readFile(path("piped.wav")).frames(), source.frames());
     }
     EXPECT_TRUE(fs::is_empty(folder / "spool")) << "the spooled copy is gone";
     // Nothing at all on the pipe.
     EXPECT_EQ(render("- " + quoted(path("none.wav")), CALORVANE_PLUGIN_PATH, "true |"), 2);
-    EXPECT_NE(log().find("cannot read standard input: nothing came in"), std::string::npos) << log();
+    EXPECT_NE(log().find("cannot read standard input: nothing came in"), std::string::npos)
+        << log();
 }
 
 TEST_F(RenderTest, InputsThatAreNotAudioSayWhy) {
@@ -51,8 +56,11 @@ TEST_F(RenderTest, InputsThatAreNotAudioSayWhy) {
         << log();
     // Half the file: its 44-byte header and the whole frames (four bytes each) after it.
     EXPECT_EQ(readFile(path("out.wav")).frames(), (whole.size() / 2 - 44) / 4);
-    ASSERT_EQ(render(quoted(path("truncated.wav")) + " " + quoted(path("out.wav")) + " -y --json"), 0);
-    EXPECT_NE(log().find("\"warnings\": [\"" + path("truncated.wav") + " is shorter"), std::string::npos) << log();
+    ASSERT_EQ(render(quoted(path("truncated.wav")) + " " + quoted(path("out.wav")) + " -y --json"),
+              0);
+    EXPECT_NE(log().find("\"warnings\": [\"" + path("truncated.wav") + " is shorter"),
+              std::string::npos)
+        << log();
     ASSERT_EQ(render(quoted(path("whole.wav")) + " " + quoted(path("out.wav")) + " -y --json"), 0);
     EXPECT_NE(log().find("\"warnings\": []"), std::string::npos) << "a whole file warns of nothing";
 
@@ -60,10 +68,12 @@ TEST_F(RenderTest, InputsThatAreNotAudioSayWhy) {
         const char* input;
         const char* reason;
     };
-    for (const Case& c : {Case{"empty.wav", "the file is empty"}, Case{"folder.wav", "it is a folder"},
-                          Case{"missing.wav", "there is no such file"}}) {
+    for (const Case& c :
+         {Case{"empty.wav", "the file is empty"}, Case{"folder.wav", "it is a folder"},
+          Case{"missing.wav", "there is no such file"}}) {
         EXPECT_EQ(render(quoted(path(c.input)) + " " + quoted(path("new.wav"))), 2) << c.input;
-        EXPECT_NE(log().find("cannot read " + path(c.input) + ": " + c.reason), std::string::npos) << log();
+        EXPECT_NE(log().find("cannot read " + path(c.input) + ": " + c.reason), std::string::npos)
+            << log();
         EXPECT_FALSE(fs::exists(path("new.wav")));
     }
 }
@@ -77,8 +87,10 @@ TEST_F(RenderTest, OptionsTakeEqualsAndShortForms) {
     EXPECT_EQ(log(), "") << "--quiet prints nothing";
     for (const char* form : {"--preset=8 --set=Drive=4dB --set=Mix=70 --bits=16 -q",
                              "-p 8 -s Drive=4dB -s Mix=70 -b 16 -q"}) {
-        ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("short.wav")) + " -y " + form), 0)
-            << form << "\n" << log();
+        ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("short.wav")) + " -y " + form),
+                  0)
+            << form << "\n"
+            << log();
         EXPECT_EQ(textOf(path("short.wav")), textOf(path("long.wav"))) << form;
     }
     EXPECT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("x.wav")) + " --quiet=yes"), 2);
@@ -94,16 +106,20 @@ TEST_F(RenderTest, WithJsonErrorsAndListsAreJsonToo) {
     };
     const Case cases[] = {
         {quoted(path("missing.wav")) + " " + quoted(path("o.wav")) + " --json", 2,
-         "{\"error\": \"cannot read " + path("missing.wav") + ": there is no such file\", \"exit_code\": 2}\n"},
+         "{\"error\": \"cannot read " + path("missing.wav") +
+             ": there is no such file\", \"exit_code\": 2}\n"},
         {quoted(path("in.wav")) + " " + quoted(path("o.wav")) + " --json --bits 12", 2,
          "{\"error\": \"--bits takes 16, 24, 32 or float, got \\\"12\\\"\", \"exit_code\": 2}\n"},
         {quoted(path("in.wav")) + " " + quoted(path("in.wav")) + " --json -y", 2,
-         "{\"error\": \"cannot write " + path("in.wav") + ": it is one of the inputs\", \"exit_code\": 2}\n"},
+         "{\"error\": \"cannot write " + path("in.wav") +
+             ": it is one of the inputs\", \"exit_code\": 2}\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(render(c.arguments, CALORVANE_PLUGIN_PATH, "", path("stdout")), c.code) << c.arguments;
+        EXPECT_EQ(render(c.arguments, CALORVANE_PLUGIN_PATH, "", path("stdout")), c.code)
+            << c.arguments;
         EXPECT_EQ(textOf(path("stdout")), c.json);
-        EXPECT_NE(log().find("calorvane-render: "), std::string::npos) << "people still read standard error";
+        EXPECT_NE(log().find("calorvane-render: "), std::string::npos)
+            << "people still read standard error";
     }
     ASSERT_EQ(render("--list-presets --json", CALORVANE_PLUGIN_PATH, "", path("stdout")), 0);
     const std::string list = textOf(path("stdout"));
@@ -112,7 +128,9 @@ TEST_F(RenderTest, WithJsonErrorsAndListsAreJsonToo) {
 
     // The parameter hosts see as "-" shows the name --set takes.
     ASSERT_EQ(render("--list-params"), 0);
-    EXPECT_NE(log().find("\"-\"            \" ms \"   0.0000   (--set MeterDelay)"), std::string::npos) << log();
+    EXPECT_NE(log().find("\"-\"            \" ms \"   0.0000   (--set MeterDelay)"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(RenderTest, MetadataIsCarriedWhereTheTypeHoldsIt) {
@@ -155,7 +173,8 @@ TEST_F(RenderTest, MetadataIsCarriedWhereTheTypeHoldsIt) {
         }
         EXPECT_EQ(text(SF_STR_COMMENT), "mastered twice");
         SF_BROADCAST_INFO bext{};
-        const bool hasBext = sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE;
+        const bool hasBext =
+            sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE;
         if (std::string(extension) == "wav") {
             ASSERT_TRUE(hasBext);
             EXPECT_STREQ(bext.description, "Final master, side A");

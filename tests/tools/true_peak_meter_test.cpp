@@ -3,6 +3,8 @@
 // every stretch that comes near the peak. Signals that defeat short interpolators: a quarter-rate
 // sine sampled 45 degrees off its crests, a tone at 0.45 fs, clipped and limited music, and the
 // demo rendered through two factory presets by the built tools.
+#include "tools/render/true_peak_meter.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "tests/tools/render_fixture.h"
-#include "tools/render/true_peak_meter.h"
 
 namespace {
 
@@ -42,14 +43,16 @@ double referenceTruePeak(const std::vector<double>& interleaved, int channels, i
             for (long k = -kReach + 1; k <= kReach; ++k) {
                 const double d = static_cast<double>(k) + static_cast<double>(j) / kOversampling;
                 const double r = d / static_cast<double>(kReach);
-                const double window = besselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / besselI0(kBeta);
+                const double window =
+                    besselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / besselI0(kBeta);
                 table[static_cast<std::size_t>(j)][static_cast<std::size_t>(k + kReach - 1)] =
                     d == 0 ? 1.0 : std::sin(std::numbers::pi * d) / (std::numbers::pi * d) * window;
             }
         return table;
     }();
     const auto frames = static_cast<long>(interleaved.size() / static_cast<std::size_t>(channels));
-    std::vector<double> x(static_cast<std::size_t>(frames + 2 * kReach), 0.0);  // padded with silence
+    std::vector<double> x(static_cast<std::size_t>(frames + 2 * kReach),
+                          0.0);  // padded with silence
     for (long n = 0; n < frames; ++n)
         x[static_cast<std::size_t>(n + kReach)] =
             interleaved[static_cast<std::size_t>(n * channels + channel)];
@@ -60,7 +63,8 @@ double referenceTruePeak(const std::vector<double>& interleaved, int channels, i
     // everything nearer the top is read.
     for (long n = 4; n + 5 < static_cast<long>(x.size()); ++n) {
         double nearby = 0;
-        for (long k = n - 3; k <= n + 4; ++k) nearby = std::max(nearby, std::fabs(x[static_cast<std::size_t>(k)]));
+        for (long k = n - 3; k <= n + 4; ++k)
+            nearby = std::max(nearby, std::fabs(x[static_cast<std::size_t>(k)]));
         if (nearby < samplePeak * 0.4) continue;
         for (int j = 1; j < kOversampling; ++j) {
             const std::vector<double>& weights = kernel[static_cast<std::size_t>(j)];
@@ -68,7 +72,8 @@ double referenceTruePeak(const std::vector<double>& interleaved, int channels, i
             for (long k = -kReach + 1; k <= kReach; ++k) {
                 const long index = n - k;
                 if (index < 0 || index >= static_cast<long>(x.size())) continue;
-                sum += x[static_cast<std::size_t>(index)] * weights[static_cast<std::size_t>(k + kReach - 1)];
+                sum += x[static_cast<std::size_t>(index)] *
+                       weights[static_cast<std::size_t>(k + kReach - 1)];
             }
             peak = std::max(peak, std::fabs(sum));
         }
@@ -79,7 +84,8 @@ double referenceTruePeak(const std::vector<double>& interleaved, int channels, i
 double meterTruePeak(const std::vector<double>& interleaved, int channels) {
     TruePeakMeter meter(channels);
     // Uneven blocks, as a render feeds them.
-    for (std::size_t start = 0, block = 1; start < interleaved.size() / static_cast<std::size_t>(channels);
+    for (std::size_t start = 0, block = 1;
+         start < interleaved.size() / static_cast<std::size_t>(channels);
          start += block, block = block * 3 % 1021 + 1) {
         const std::size_t frames =
             std::min(block, interleaved.size() / static_cast<std::size_t>(channels) - start);
@@ -92,13 +98,17 @@ double decibels(double linear) { return 20 * std::log10(linear); }
 
 // Faded in and out over 2000 samples: a tone that starts or stops at once rings above its
 // amplitude in any long interpolator.
-std::vector<double> tone(double cyclesPerSample, double amplitude, double phase, std::size_t frames) {
+std::vector<double> tone(double cyclesPerSample, double amplitude, double phase,
+                         std::size_t frames) {
     std::vector<double> samples(frames);
     constexpr double kFade = 2000;
     for (std::size_t n = 0; n < frames; ++n) {
         const double edge = std::min(static_cast<double>(n), static_cast<double>(frames - 1 - n));
-        const double fade = edge >= kFade ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / kFade);
-        samples[n] = fade * amplitude * std::sin(2 * std::numbers::pi * cyclesPerSample * static_cast<double>(n) + phase);
+        const double fade =
+            edge >= kFade ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / kFade);
+        samples[n] =
+            fade * amplitude *
+            std::sin(2 * std::numbers::pi * cyclesPerSample * static_cast<double>(n) + phase);
     }
     return samples;
 }
@@ -114,7 +124,8 @@ std::vector<double> music(std::size_t frames, double gain, double (*shape)(doubl
         const double kick = std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat / 0.08);
         const double hat = noise(random) * std::exp(-beat / 0.01);
         double chord = 0;
-        for (double f : {440.0, 554.4, 659.3, 3520.0, 9000.0}) chord += 0.15 * std::sin(2 * std::numbers::pi * f * t);
+        for (double f : {440.0, 554.4, 659.3, 3520.0, 9000.0})
+            chord += 0.15 * std::sin(2 * std::numbers::pi * f * t);
         samples[n] = shape(gain * (0.6 * kick + 0.3 * hat + chord));
     }
     return samples;
@@ -134,7 +145,8 @@ TEST(TruePeakMeter, ReadsWithinATenthOfADecibelOfTheReference) {
         // Its samples fall on 20 phases 18 degrees apart, here 9 degrees either side of the crest;
         // a short interpolator's droop near fs/2 reads it at the samples' level.
         {"0.45 fs", tone(0.45, 0.7, std::numbers::pi / 2 + std::numbers::pi / 20, 48000), 0.7},
-        {"0.45 fs, the other side", tone(0.45, 0.7, std::numbers::pi / 2 - std::numbers::pi / 20, 48000), 0.7},
+        {"0.45 fs, the other side",
+         tone(0.45, 0.7, std::numbers::pi / 2 - std::numbers::pi / 20, 48000), 0.7},
         {"clipped music", music(24000, 1.6, hardClip), 0},
         {"limited music", music(24000, 1.2, limit), 0},
     };
@@ -168,23 +180,30 @@ double jsonNumber(const std::string& json, const std::string& object, const std:
     const auto start = json.find("\"" + object + "\"");
     std::smatch match;
     const std::string rest = json.substr(start == std::string::npos ? 0 : start);
-    if (!std::regex_search(rest, match, std::regex("\"" + key + "\": (-?[0-9.]+)"))) return std::nan("");
+    if (!std::regex_search(rest, match, std::regex("\"" + key + "\": (-?[0-9.]+)")))
+        return std::nan("");
     return std::stod(match[1]);
 }
 
 // What the renderer prints for its processed demo against the reference on the file it wrote.
 TEST_F(RenderTest, TruePeakOfTheDemoRendersMatchesTheReference) {
     const std::string demo = path("demo.wav");
-    ASSERT_EQ(std::system((quoted(CALORVANE_DEMO_SIGNAL) + " " + quoted(demo) + " --seconds 1").c_str()), 0);
+    ASSERT_EQ(
+        std::system((quoted(CALORVANE_DEMO_SIGNAL) + " " + quoted(demo) + " --seconds 1").c_str()),
+        0);
     for (const char* preset : {"Mix Finalize 1", "Guitar Track"}) {
         const std::string out = path(std::string(preset) + ".wav");
-        ASSERT_EQ(render(quoted(demo) + " " + quoted(out) + " --json --preset " + quoted(preset)), 0) << log();
+        ASSERT_EQ(render(quoted(demo) + " " + quoted(out) + " --json --preset " + quoted(preset)),
+                  0)
+            << log();
         const Audio rendered = readFile(out);
         double reference = 0;
         for (int channel = 0; channel < rendered.channels; ++channel)
-            reference = std::max(reference, referenceTruePeak(rendered.interleaved, rendered.channels, channel));
+            reference = std::max(
+                reference, referenceTruePeak(rendered.interleaved, rendered.channels, channel));
         EXPECT_NEAR(jsonNumber(log(), "output_levels", "true_peak_dbtp"), decibels(reference), 0.1)
-            << preset << "\n" << log();
+            << preset << "\n"
+            << log();
     }
 }
 

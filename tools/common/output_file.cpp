@@ -10,7 +10,8 @@ namespace {
 std::string lowerExtensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size())
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot + 1 == path.size())
         return "";
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -26,9 +27,12 @@ std::string oneOf(const std::vector<std::string>& extensions) {
 
 }  // namespace
 
-bool isOverwriteOption(const std::string& argument) { return argument == "--overwrite" || argument == "-y"; }
+bool isOverwriteOption(const std::string& argument) {
+    return argument == "--overwrite" || argument == "-y";
+}
 
-std::optional<OutputFile> checkOutput(const std::string& given, const OutputRules& rules, std::string* error) {
+std::optional<OutputFile> checkOutput(const std::string& given, const OutputRules& rules,
+                                      std::string* error) {
     OutputFile output;
     output.given = given;
     if (given == "-") {
@@ -44,12 +48,13 @@ std::optional<OutputFile> checkOutput(const std::string& given, const OutputRule
         return std::nullopt;
     };
     if (given.empty()) return refuse("an empty name is no file");
-    if (!rules.extensions.empty() &&
-        std::find(rules.extensions.begin(), rules.extensions.end(), lowerExtensionOf(given)) == rules.extensions.end())
+    if (!rules.extensions.empty() && std::find(rules.extensions.begin(), rules.extensions.end(),
+                                               lowerExtensionOf(given)) == rules.extensions.end())
         return refuse("the name must end in " + oneOf(rules.extensions));
     output.path = platform::resolvedPath(given);
     for (const std::string& input : rules.inputs)
-        if (input != "-" && (platform::sameFile(input, given) || platform::resolvedPath(input) == output.path))
+        if (input != "-" &&
+            (platform::sameFile(input, given) || platform::resolvedPath(input) == output.path))
             return refuse(input == given ? "it is one of the inputs"
                                          : "it is the same file as the input " + input);
     const platform::FileStatus status = platform::fileStatus(output.path);
@@ -64,8 +69,10 @@ std::optional<OutputFile> checkOutput(const std::string& given, const OutputRule
             output.kind = OutputFile::Kind::Special;
             return output;
         case platform::FileType::Regular:
-            if ((status.mode & 0222) == 0 || !platform::mayWrite(output.path)) return refuse("it is read-only");
-            if (!rules.overwrite) return refuse("it already exists; add --overwrite (or -y) to replace it");
+            if ((status.mode & 0222) == 0 || !platform::mayWrite(output.path))
+                return refuse("it is read-only");
+            if (!rules.overwrite)
+                return refuse("it already exists; add --overwrite (or -y) to replace it");
             output.kind = OutputFile::Kind::ExistingFile;
             output.mode = status.mode;
             output.owner = status.owner;
@@ -78,15 +85,18 @@ std::optional<OutputFile> checkOutput(const std::string& given, const OutputRule
     // The file is written beside its target and renamed: the folder must take new files.
     const std::string folder = platform::folderOf(output.path);
     const platform::FileStatus folderStatus = platform::fileStatus(folder);
-    if (folderStatus.type == platform::FileType::Missing) return refuse("the folder " + folder + " does not exist");
+    if (folderStatus.type == platform::FileType::Missing)
+        return refuse("the folder " + folder + " does not exist");
     if (folderStatus.type != platform::FileType::Folder) return refuse(folder + " is not a folder");
     if (!platform::mayWrite(folder))
-        return refuse("no new files may be made in " + folder + " (" + platform::lastErrorText() + ")");
+        return refuse("no new files may be made in " + folder + " (" + platform::lastErrorText() +
+                      ")");
     return output;
 }
 
 bool sameDestination(const OutputFile& first, const OutputFile& second) {
-    if (first.kind == OutputFile::Kind::StandardOutput || second.kind == OutputFile::Kind::StandardOutput)
+    if (first.kind == OutputFile::Kind::StandardOutput ||
+        second.kind == OutputFile::Kind::StandardOutput)
         return first.kind == second.kind;
     return first.path == second.path || platform::sameFile(first.path, second.path);
 }

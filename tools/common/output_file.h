@@ -44,7 +44,8 @@ struct OutputFile {
 
 // The output `given` ("-" is standard output) checked against `rules`; nothing, with the path
 // and the reason in `error`, when it must not be written.
-std::optional<OutputFile> checkOutput(const std::string& given, const OutputRules& rules, std::string* error);
+std::optional<OutputFile> checkOutput(const std::string& given, const OutputRules& rules,
+                                      std::string* error);
 
 // True when two outputs would land in the same file.
 bool sameDestination(const OutputFile& first, const OutputFile& second);

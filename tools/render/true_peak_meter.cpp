@@ -35,8 +35,9 @@ TruePeakMeter::TruePeakMeter(int channelCount) : channels(static_cast<std::size_
         const double t = (m - centre) / kFinePhases;  // in input samples
         const double sinc = t == 0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
         const double r = (m - centre) / centre;
-        prototype[static_cast<std::size_t>(m)] = sinc * besselI0(kKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) /
-                                                 besselI0(kKaiserBeta);
+        prototype[static_cast<std::size_t>(m)] =
+            sinc * besselI0(kKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) /
+            besselI0(kKaiserBeta);
     }
     // Phase p at output time n + p/L - delay takes the input samples x[n - k] with the taps
     // h[p + L k]; stored oldest first so the window over the history runs forwards.
@@ -50,7 +51,8 @@ TruePeakMeter::TruePeakMeter(int channelCount) : channels(static_cast<std::size_
             sum += tap;
         }
         // Each phase passes a constant unchanged.
-        for (int k = 0; k < kTapsPerPhase; ++k) phases[static_cast<std::size_t>(p * kTapsPerPhase + k)] /= sum;
+        for (int k = 0; k < kTapsPerPhase; ++k)
+            phases[static_cast<std::size_t>(p * kTapsPerPhase + k)] /= sum;
     }
     for (Channel& channel : channels) channel.history.assign(2 * kTapsPerPhase, 0.0);
 }
@@ -87,8 +89,8 @@ void TruePeakMeter::push(Channel& channel, double sample) const {
         for (int offset = -kHalfway; offset <= kHalfway; ++offset) {
             const int fine = coarse + offset;
             if (offset == 0) continue;
-            const double between =
-                fine < 0 ? interpolate(channel, fine + kFinePhases, 1) : interpolate(channel, fine, 0);
+            const double between = fine < 0 ? interpolate(channel, fine + kFinePhases, 1)
+                                            : interpolate(channel, fine, 0);
             channel.peak = std::max(channel.peak, std::fabs(between));
         }
     }

@@ -39,5 +39,6 @@ private:
     double interpolate(const Channel& channel, int phase, int back) const;
 
     std::vector<Channel> channels;
-    std::vector<double> phases;  // kFinePhases rows of kTapsPerPhase, each in the order of the history
+    std::vector<double>
+        phases;  // kFinePhases rows of kTapsPerPhase, each in the order of the history
 };

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <regex>
 #include <string>
@@ -101,6 +102,45 @@ TEST_F(RenderTest, ATruePeakCeilingHoldsAPeakySignalBackAndSaysByHowMuch) {
             << bad;
         EXPECT_FALSE(fs::exists(path("bad.wav")));
     }
+}
+
+TEST_F(RenderTest, RateDeliversAtAnotherSampleRate) {
+    struct Case {
+        int from, to;
+    };
+    for (const Case& c : {Case{44100, 48000}, Case{48000, 44100}, Case{44100, 96000}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        // Five seconds of a 1 kHz sine at -6 dBFS.
+        Audio sine{1, c.from, SF_FORMAT_WAV | SF_FORMAT_FLOAT, std::vector<double>(static_cast<std::size_t>(5 * c.from))};
+        for (std::size_t n = 0; n < sine.interleaved.size(); ++n)
+            sine.interleaved[n] = 0.5 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / c.from);
+        writeFile(path("sine.wav"), sine);
+        ASSERT_EQ(render(quoted(path("sine.wav")) + " " + quoted(path("out.wav")) +
+                         " -y --set Process=off --json --rate " + std::to_string(c.to)),
+                  0)
+            << log();
+        const Audio out = readFile(path("out.wav"));
+        EXPECT_EQ(out.rate, c.to);
+        EXPECT_EQ(out.frames(), static_cast<std::size_t>(5 * c.to)) << "the same length in time";
+        EXPECT_NEAR(jsonNumber(log(), "output_levels", "integrated_lufs"),
+                    jsonNumber(log(), "input_levels", "integrated_lufs"), 0.02);
+        // Still 1 kHz: 2000 zero crossings a second, counted away from the ends.
+        std::size_t crossings = 0;
+        for (std::size_t n = static_cast<std::size_t>(c.to) + 1; n < static_cast<std::size_t>(4 * c.to); ++n)
+            crossings += (out.interleaved[n - 1] < 0) != (out.interleaved[n] < 0) ? 1 : 0;
+        EXPECT_NEAR(static_cast<double>(crossings), 6000, 2);
+        double peak = 0;
+        for (std::size_t n = static_cast<std::size_t>(c.to); n < static_cast<std::size_t>(4 * c.to); ++n)
+            peak = std::max(peak, std::fabs(out.interleaved[n]));
+        EXPECT_NEAR(20 * std::log10(peak), 20 * std::log10(0.5), 0.01);
+    }
+    // The loudness target is met at the new rate.
+    ASSERT_EQ(render(quoted(path("sine.wav")) + " " + quoted(path("out.wav")) +
+                     " -y --json --rate 48000 --target-lufs -16"),
+              0);
+    EXPECT_NEAR(jsonNumber(log(), "output_levels", "integrated_lufs"), -16, 0.1) << log();
+    EXPECT_EQ(render(quoted(path("sine.wav")) + " " + quoted(path("x.wav")) + " --rate 4000"), 2);
+    EXPECT_FALSE(fs::exists(path("x.wav")));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tools/render/preset_source.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_report.h"
+#include "tools/render/resampler.h"
 #include "tools/render/signal_statistics.h"
 
 namespace {
@@ -177,8 +178,13 @@ LevelReport levelReport(const SignalLevels& levels, const LoudnessMeter& meter) 
 // Streams the file through the plug-in block by block. The first `latency` output samples are
 // dropped and the input is followed by `latency` samples of silence to flush the tail, so output
 // sample n answers input sample n and both have the same length.
+//
+// With `outputRate` other than the input's, the effect's output is converted to it (after the
+// gain reduction is measured, which compares input and output window by window) and written
+// and measured at that rate.
 template <typename Sample>
-RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& writer, bool progress) {
+RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& writer, bool progress,
+                    int outputRate) {
     const int channels = reader.format().channels;
     const auto width = static_cast<std::size_t>(channels);
     const auto latency = static_cast<std::size_t>(std::max(0, plugin.latency()));
@@ -186,7 +192,20 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     GainReductionMeter gainReduction(
         static_cast<std::size_t>(kGainWindowSeconds * reader.format().sampleRate));
     LoudnessMeter inputLoudness(channels, reader.format().sampleRate);
-    LoudnessMeter outputLoudness(channels, reader.format().sampleRate);
+    LoudnessMeter outputLoudness(channels, outputRate);
+    std::unique_ptr<Resampler> resampler;
+    if (outputRate != reader.format().sampleRate)
+        resampler = std::make_unique<Resampler>(channels, reader.format().sampleRate, outputRate);
+    std::vector<double> converted;
+    std::size_t framesToFile = 0;
+    std::string error;
+    // Writes, then measures the samples as the writer leaves them: as the file holds them.
+    const auto emit = [&](double* samples, std::size_t frames) {
+        if (frames > 0 && !writer.write(samples, frames, &error)) throw Failure{kExitFailure, error};
+        result.output.add(samples, frames, channels);
+        outputLoudness.add(samples, frames);
+        framesToFile += frames;
+    };
 
     std::vector<double> fileIn(kBlockFrames * width), fileOut(kBlockFrames * width);
     std::vector<Sample> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
@@ -195,7 +214,6 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     std::size_t framesRead = 0, framesWritten = 0, framesProcessed = 0;
     bool inputEnded = false;
     int shownPercent = -1;
-    std::string error;
 
     while (!inputEnded || framesWritten < framesRead) {
         if (interrupted) throw Failure{kExitFailure, "interrupted; nothing written"};
@@ -233,16 +251,23 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
         for (std::size_t i = 0; i < count * width; ++i)
             if (!std::isfinite(fileOut[i]))
                 throw Failure{kExitFailure, "the effect produced samples that are not numbers; nothing written"};
-        if (count > 0 && !writer.write(fileOut.data(), count, &error)) throw Failure{kExitFailure, error};
-        // The writer leaves the samples as the file holds them: those are what is measured.
-        result.output.add(fileOut.data(), count, channels);
-        outputLoudness.add(fileOut.data(), count);
-        gainReduction.addOutput(fileOut.data(), count, channels);
+        if (resampler) {
+            gainReduction.addOutput(fileOut.data(), count, channels);
+            resampler->process(fileOut.data(), count, &converted);
+            emit(converted.data(), converted.size() / width);
+        } else {
+            emit(fileOut.data(), count);
+            gainReduction.addOutput(fileOut.data(), count, channels);
+        }
         framesWritten += count;
         if (progress) showProgress(framesWritten, reader.announcedFrames(), &shownPercent);
     }
+    if (resampler) {
+        resampler->flush(&converted);
+        emit(converted.data(), converted.size() / width);
+    }
     if (progress) std::fprintf(stderr, "\n");
-    result.frames = framesWritten;
+    result.frames = framesToFile;
     result.largestGainReductionDb = gainReduction.largestReductionDb();
     result.inputLoudness = levelReport(result.input, inputLoudness);
     result.outputLoudness = levelReport(result.output, outputLoudness);
@@ -425,7 +450,8 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     if (!reader) throw Failure{kExitUsage, error};
     if (!reader->warning().empty()) report.warnings.push_back(reader->warning());
     AudioFormat outputFormat = reader->format();
-    const auto format = outputFormatFor(typeName, reader->format().format, options.width, reader->format().sampleRate,
+    outputFormat.sampleRate = options.rate > 0 ? options.rate : reader->format().sampleRate;
+    const auto format = outputFormatFor(typeName, reader->format().format, options.width, outputFormat.sampleRate,
                                         reader->format().channels, &error);
     if (!format) throw Failure{kExitUsage, error};
     outputFormat.format = *format;
@@ -444,8 +470,8 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     const bool progress = progressBar && !options.quiet && platform::isTerminal(2);
     const Clock::time_point start = Clock::now();
     const auto renderInto = [&](AudioWriter& into) {
-        return options.useDouble ? render<double>(*plugin, *reader, into, progress)
-                                 : render<float>(*plugin, *reader, into, progress);
+        return options.useDouble ? render<double>(*plugin, *reader, into, progress, outputFormat.sampleRate)
+                                 : render<float>(*plugin, *reader, into, progress, outputFormat.sampleRate);
     };
     RenderResult result;
     if (!options.targetLufs && !options.maxTruePeakDb) {
@@ -457,7 +483,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
         effectFile.given = effectFile.path =
             platform::temporaryNameBeside(platform::temporaryFolder() + "/calorvane-effect.w64");
         RemovedAtEnd removeEffectFile{effectFile.path};
-        const AudioFormat effectFormat{reader->format().channels, reader->format().sampleRate,
+        const AudioFormat effectFormat{reader->format().channels, outputFormat.sampleRate,
                                        SF_FORMAT_W64 | SF_FORMAT_DOUBLE};
         const auto effectWriter = AudioWriter::create(effectFile, effectFormat, false, &error);
         if (!effectWriter) throw Failure{kExitFailure, error};
@@ -474,7 +500,7 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     report.wallSeconds = secondsSince(start);
     report.pluginSeconds = result.pluginSeconds;
     report.format = describeFormat(outputFormat.format);
-    report.sampleRate = reader->format().sampleRate;
+    report.sampleRate = outputFormat.sampleRate;
     report.channels = reader->format().channels;
     report.frames = result.frames;
     report.presetName = setup.presetName;

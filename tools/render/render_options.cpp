@@ -37,6 +37,9 @@ std::string renderHelp() {
         "                       does an 8-bit input's format when it is kept\n"
         "  --format float       the same as --bits float\n"
         "  --no-dither          round to 16 bits without dither\n"
+        "  -r, --rate HZ        deliver at this sample rate (8000..384000): the effect runs at the\n"
+        "                       input's rate, its output is converted (libsoxr, very high quality)\n"
+        "                       before --target-lufs' gain and before it is measured\n"
         "\n"
         "Settings (applied in this order):\n"
         "  -p, --preset NAME|NUMBER|FILE.kyt  a factory preset by name (case, blanks and dashes do "
@@ -96,13 +99,13 @@ struct ShortOption {
 };
 constexpr ShortOption kShortOptions[] = {
     {"-p", "--preset"}, {"-s", "--set"},   {"-b", "--bits"},        {"-q", "--quiet"},
-    {"-d", "--output-dir"}, {"-t", "--output-type"}, {"-j", "--jobs"}, {"-y", "--overwrite"},
+    {"-d", "--output-dir"}, {"-t", "--output-type"}, {"-j", "--jobs"}, {"-r", "--rate"}, {"-y", "--overwrite"},
 };
 
 constexpr const char* kOptionsWithValues[] = {"--preset",     "--bank",        "--slot",       "--set",
                                               "--plugin",     "--bits",        "--format",     "--output-dir",
                                               "--output-type", "--save-preset", "--target-lufs", "--max-true-peak",
-                                              "--jobs"};
+                                              "--jobs",       "--rate"};
 
 // The whole text as a number within [lowest, highest], or nothing.
 std::optional<double> numberWithin(const std::string& text, double lowest, double highest) {
@@ -248,6 +251,15 @@ std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::stri
                 return std::nullopt;
             }
             (target ? options.targetLufs : options.maxTruePeakDb) = *number;
+        } else if (arg == "--rate") {
+            auto v = value("a sample rate in Hz");
+            if (!v) return std::nullopt;
+            const auto number = numberWithin(*v, 8000, 384000);
+            if (!number || *number != static_cast<int>(*number)) {
+                *error = "--rate takes a whole number of Hz from 8000 to 384000, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.rate = static_cast<int>(*number);
         } else if (arg == "--jobs") {
             auto v = value("a number of files to render at once");
             if (!v) return std::nullopt;

@@ -24,6 +24,7 @@ struct RenderOptions {
     bool quiet = false;
     bool json = false;
     bool overwrite = false;  // existing output files may be replaced
+    int rate = 0;            // sample rate of the output; 0 keeps the input's
     int jobs = 0;            // files of a batch rendered at once; 0: one per core
     std::optional<double> targetLufs;    // integrated loudness to bring the output to
     std::optional<double> maxTruePeakDb; // dBTP the output must not pass

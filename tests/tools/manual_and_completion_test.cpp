@@ -2,6 +2,7 @@
 // and parameter names, run in a real bash against the built tools.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,40 @@ TEST(BashCompletion, OffersOptionsPresetsAndParameters) {
         EXPECT_NE(complete(c.function, c.words).find(c.offered), std::string::npos)
             << c.words << "\n"
             << complete(c.function, c.words);
+}
+
+// The pictures of docs/controls.md, measured through the built plug-in.
+TEST(ControlPictures, AreMeasuredAndDrawnWithACurveEachSetting) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("calorvane-curves-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string command =
+        std::string("\"") + CALORVANE_CURVES + "\" \"" + folder.string() + "\" >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct Picture {
+        const char* name;
+        std::size_t curves;
+    };
+    for (const Picture& picture : {Picture{"knee.svg", 5}, Picture{"drive.svg", 4},
+                                   Picture{"release.svg", 5}, Picture{"release-modes.svg", 4}}) {
+        const std::string svg = textOf(folder / picture.name);
+        std::size_t lines = 0;
+        for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+             at = svg.find("<polyline", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, picture.curves) << picture.name;
+        EXPECT_EQ(svg.rfind("<svg ", 0), 0u) << picture.name;
+    }
+    // Knee 0 with Drive 0 dB leaves a sine below the ceiling as it was: its curve is the diagonal,
+    // drawn from (-36, -36) at the plot's lower left corner.
+    const std::string knee = textOf(folder / "knee.svg");
+    EXPECT_NE(knee.find("points=\"60.0,370.0 69.8,362.2 79.5,354.3 89.3,346.4 "), std::string::npos)
+        << knee.substr(0, 2000);
+    // Pictures that exist are kept without --overwrite.
+    const int again = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(again), 2);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
         Calorvane effect(quietHost);
         effect.saveBank(output->path);
         if (!sink.failed) output->keepMode();
+        if (sink.failed) std::fprintf(stderr, "calorvane-presets: cannot write %s\n", args[1].c_str());
         return sink.failed ? kExitError : 0;
     }
     if (args.size() == 1 && args[0] == "list") return list();
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
         effect.selectPreset(slot);
         effect.savePreset(output->path);
         if (!sink.failed) output->keepMode();
+        if (sink.failed) std::fprintf(stderr, "calorvane-presets: cannot write %s\n", args[2].c_str());
         return sink.failed ? kExitError : 0;
     }
     if (args.empty()) return usage("say what to do");

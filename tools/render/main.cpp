@@ -676,8 +676,9 @@ int main(int argc, char** argv) {
     // With --json a script reads the error where it reads the summary: standard output, unless
     // the audio goes there.
     const bool json = wantsJson(argc, argv);
-    bool audioOnStandardOutput = false;
-    for (int i = 1; i < argc; ++i) audioOnStandardOutput |= std::string(argv[i]) == "-";
+    bool audioOnStandardOutput = options && options->output == "-";
+    if (!options)  // unparsed: the output is the last "-" that could be one
+        for (int i = 2; i < argc; ++i) audioOnStandardOutput |= std::string(argv[i]) == "-";
     const auto fail = [&](const std::string& message, int code) {
         std::fprintf(stderr, "calorvane-render: %s\n", message.c_str());
         if (json) {

@@ -10,6 +10,29 @@ foreach(tool calorvane-render calorvane-presets calorvane-demo-signal calorvane-
   endif()
 endforeach()
 
+# A manual page per tool, made from its --help when it is built, and bash completion for the
+# tools' options, preset names and parameter names.
+set(man_pages)
+foreach(tool calorvane-render calorvane-presets calorvane-demo-signal calorvane-snapshot)
+  if(TARGET ${tool})
+    set(page ${CMAKE_BINARY_DIR}/man/${tool}.1)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DNAME=${tool} -DVERSION=${PROJECT_VERSION}
+              -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+      DEPENDS ${tool} ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+      COMMENT "Manual page of ${tool}")
+    list(APPEND man_pages ${page})
+  endif()
+endforeach()
+add_custom_target(calorvane_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/completion/calorvane DESTINATION share/bash-completion/completions
+        RENAME calorvane-render)
+foreach(tool calorvane-presets calorvane-demo-signal)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/completion/calorvane DESTINATION share/bash-completion/completions
+          RENAME ${tool})
+endforeach()
+
 if(TARGET calorvane2_vst)
   # Both builds of the effect: KYT Calorvane2 and the classic KYT Calorvane.
   install(CODE "

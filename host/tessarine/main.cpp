@@ -20,14 +20,15 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/x11_view_port.h"
+#include "tools/common/output_file.h"
+#include "tools/common/tool_help.h"
 #include "tools/render/audio_file.h"
+#include "tools/render/output_format.h"
 #include "tools/render/parameter_values.h"
 #include "vst/aeffect.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
-constexpr int kExitFailure = 1;
 constexpr std::int32_t kMaxFrames = 65536;
 
 constexpr const char* kUsage =
@@ -37,7 +38,11 @@ constexpr const char* kUsage =
     "       tessarine-host render --type kelm-stereo|kelm-mono|offlane IN.wav OUT.wav\n"
     "                             [--set NAME=VALUE ...] [--bypass-at SECONDS]\n"
     "                             [--quantum N] [--buffer N] [--format float] [--wrapper PATH]\n"
-    "                             [--quiet]\n";
+    "                             [--overwrite|-y] [--quiet]\n"
+    "       tessarine-host --help | --version\n"
+    "\n"
+    "render: OUT's extension picks the file type (wav, flac, aiff, ...); an existing OUT is\n"
+    "replaced only with --overwrite (-y), never an input or a read-only file.\n";
 
 struct Failure {
     int code;
@@ -55,6 +60,7 @@ struct Options {
     std::string wrapper;
     bool quiet = false;
     bool floatOutput = false;
+    bool overwrite = false;
     std::optional<double> seconds;
 };
 
@@ -106,6 +112,8 @@ Options parseOptions(int argc, char** argv) {
             options.seconds = seconds;
         } else if (argument == "--quiet")
             options.quiet = true;
+        else if (isOverwriteOption(argument))
+            options.overwrite = true;
         else if (argument == "--format") {
             if (value() != "float") throw Failure{kExitUsage, "--format takes \"float\""};
             options.floatOutput = true;
@@ -332,17 +340,24 @@ void applySettings(tessarine::HostedProcess& process, const std::vector<std::str
 }
 
 int render(const Options& options) {
-    if (options.input == options.output || platform::sameFile(options.input, options.output))
-        throw Failure{kExitUsage, "the output must not be the input file"};
     std::string error;
+    OutputRules rules;
+    rules.overwrite = options.overwrite;
+    rules.inputs = {options.input};
+    const auto output = checkOutput(options.output, rules, &error);
+    if (!output) throw Failure{kExitUsage, error};
+    if (!containerForPath(options.output, &error)) throw Failure{kExitUsage, error};
     auto reader = AudioReader::open(options.input, &error);
     if (!reader) throw Failure{kExitUsage, error};
+    if (!reader->warning().empty())
+        std::fprintf(stderr, "tessarine-host: warning: %s\n", reader->warning().c_str());
     AudioFormat format = reader->format();
-    if (options.floatOutput) {
-        format.format = floatFormatOf(format.format);
-        if (format.format == 0)
-            throw Failure{kExitUsage, "this file type cannot hold float samples"};
-    }
+    const auto outputFormat =
+        outputFormatFor(options.output, format.format,
+                        options.floatOutput ? SampleWidth::Float : SampleWidth::AsInput,
+                        format.sampleRate, format.channels, &error);
+    if (!outputFormat) throw Failure{kExitUsage, error};
+    format.format = *outputFormat;
     const int fileChannels = format.channels;
 
     std::vector<double> interleaved;
@@ -454,7 +469,7 @@ int render(const Options& options) {
             throw Failure{kExitFailure,
                           "the effect produced samples that are not numbers; nothing written"};
 
-    auto writer = AudioWriter::create(options.output, format, /*dither=*/true, &error);
+    auto writer = AudioWriter::create(*output, format, /*dither=*/true, &error, &reader->metadata());
     if (!writer) throw Failure{kExitUsage, error};
     if (frames > 0 && !writer->write(result.data(), frames, &error))
         throw Failure{kExitFailure, error};
@@ -477,6 +492,7 @@ int render(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = answerHelpOrVersion(argc, argv, "tessarine-host", kUsage)) return *answered;
     try {
         const Options options = parseOptions(argc, argv);
         if (options.command == "list") return list(options);

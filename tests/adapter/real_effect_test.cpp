@@ -217,7 +217,7 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
         const std::string out = folder / "out.wav";
         const CommandResult rendered =
             run(kHost + " render --type " + c.type + " '" + folder / c.file + "' '" + out +
-                "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet" +
+                "' --quantum " + c.quantum + " --buffer " + c.buffer + " --format float --quiet -y" +
                 settings);
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         const Audio expected = readWav(folder / ("ref-" + std::string(c.file)));
@@ -230,6 +230,15 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
         EXPECT_EQ(differing, 0u) << c.file << " " << c.type << " quantum " << c.quantum
                                  << " buffer " << c.buffer;
     }
+}
+
+TEST(TessarineHost, AnswersVersionAsEveryToolDoes) {
+    const CommandResult version = run(kHost + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("tessarine-host ", 0), 0u) << version.output;
+    const CommandResult help = run(kHost + " -h");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--overwrite"), std::string::npos) << help.output;
 }
 
 TEST(TessarineHost, ListsTheRealEffectInAFreshProcess) {
@@ -261,7 +270,7 @@ TEST(TessarineHost, BadCommandLinesAreUsageErrors) {
         {" render --type kelm-stereo '" + folder / "missing.wav" + "' '" + folder / "out.wav" + "'",
          "missing.wav"},
         {" render --type kelm-stereo '" + folder / "in.wav" + "' '" + folder / "in.wav" + "'",
-         "must not be"},
+         "one of the inputs"},
         {" list --wrapper /nonexistent/wrapper.so", "no plug-in library"},
     };
     for (const auto& [arguments, message] : cases) {

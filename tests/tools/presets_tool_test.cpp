@@ -53,7 +53,9 @@ TEST(PresetsTool, ErrorsExitWithTwo) {
     EXPECT_EQ(run("show \"" + (settings.path() / "missing.kyt").string() + "\"", log), 2);
     EXPECT_EQ(run("factory-preset 31 out.kyt", log), 2);
     EXPECT_EQ(run("factory-bank /nonexistent/folder/out.kyb", log), 2);
-    EXPECT_NE(text(log).find("Could not save the file!"), std::string::npos);
+    EXPECT_NE(text(log).find("/nonexistent/folder/out.kyb: the folder /nonexistent/folder does not exist"),
+              std::string::npos)
+        << text(log);
     EXPECT_EQ(run("frobnicate", log), 2);
 }
 
@@ -64,7 +66,8 @@ TEST(PresetsTool, FactoryPresetsByNameAsByNumber) {
     ASSERT_EQ(run("factory-preset 2 \"" + byNumber.string() + "\"", log), 0) << text(log);
     for (const char* name : {"\"Mastering First Aid\"", "mastering-first-aid", "MASTERING_FIRST_AID"}) {
         const fs::path byName = settings.path() / "by-name.kyt";
-        ASSERT_EQ(run(std::string("factory-preset ") + name + " \"" + byName.string() + "\"", log), 0) << name << text(log);
+        ASSERT_EQ(run(std::string("factory-preset ") + name + " \"" + byName.string() + "\" --overwrite", log), 0)
+            << name << text(log);
         EXPECT_EQ(text(byName), text(byNumber)) << name;
     }
     EXPECT_EQ(run("factory-preset \"Mastering Frist Aid\" out.kyt", log), 2);

@@ -128,4 +128,48 @@ TEST_F(RenderTest, SavedPresetRendersTheSame) {
     }
 }
 
+TEST_F(RenderTest, BatchJobsRenderTheSameFilesAndReportInInputOrder) {
+    fs::create_directories(folder / "in");
+    std::string inputs;
+    // Longest first, so with several jobs the later files finish first.
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "in/take" + std::to_string(i) + ".wav";
+        if (i == 3)
+            std::ofstream(path(name)) << "not audio";
+        else
+            writeFile(path(name), music(2, 44100, static_cast<std::size_t>(60000 - 9000 * i), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+        inputs += quoted(path(name)) + " ";
+    }
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const std::string out = path(std::string("out") + jobs);
+        fs::create_directories(out);
+        EXPECT_EQ(render(inputs + "--output-dir " + quoted(out) + " --preset 8 --jobs " + jobs), 1) << log();
+        const std::string summary = log();
+        std::size_t last = 0;
+        for (int i = 0; i < 6; ++i) {
+            const auto at = summary.find("take" + std::to_string(i) + ".wav");
+            ASSERT_NE(at, std::string::npos) << summary;
+            EXPECT_GT(at, last) << "input order\n" << summary;
+            last = at;
+        }
+        EXPECT_NE(summary.find("total:  6 files, 5 rendered, 1 failed"), std::string::npos) << summary;
+        ASSERT_EQ(render(inputs + "--output-dir " + quoted(out) + " --preset 8 -y --json -j " + jobs), 1);
+        const std::string json = log();
+        for (int i = 0, last = 0; i < 6; ++i) {
+            const auto at = static_cast<int>(json.find("take" + std::to_string(i) + ".wav\", \"output\""));
+            EXPECT_GT(at, last) << json;
+            last = at;
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        if (i != 3) {
+            const std::string name = "take" + std::to_string(i) + ".wav";
+            EXPECT_EQ(textOf(path("out3/" + name)), textOf(path("out1/" + name))) << name;
+            EXPECT_FALSE(textOf(path("out1/" + name)).empty());
+        }
+    EXPECT_EQ(render(inputs + "--output-dir " + quoted(path("out1")) + " -j 0"), 2);
+    EXPECT_NE(log().find("--jobs takes a whole number from 1 to 256"), std::string::npos) << log();
+}
+
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(RenderTest, TypesThatCannotBeWrittenAreRefusedBeforeAnyWork) {
 TEST_F(RenderTest, StandardOutputCarriesTheSameWavAsAFile) {
     writeFile(path("in.wav"), music(2, 44100, 30000, SF_FORMAT_WAV | SF_FORMAT_PCM_24));
     for (const char* options : {"", "--bits 16", "--bits float --preset \"Mix Finalize 1\""}) {
-        ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("file.wav")) + " " + options),
+        ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("file.wav")) + " --overwrite " + options),
                   0)
             << log();
         ASSERT_EQ(render(quoted(path("in.wav")) + " - " + options, CALORVANE_PLUGIN_PATH, "",
@@ -121,7 +121,7 @@ TEST_F(RenderTest, StandardOutputCarriesTheSameWavAsAFile) {
         EXPECT_FALSE(fs::exists(path("-")));
     }
     // Standard input to standard output, as in a pipeline.
-    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("file.wav"))), 0) << log();
+    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("file.wav")) + " -y"), 0) << log();
     ASSERT_EQ(render("- -", CALORVANE_PLUGIN_PATH, "cat " + quoted(path("in.wav")) + " |",
                      path("piped.wav")),
               0)
@@ -193,7 +193,7 @@ TEST_F(RenderTest, LoudnessAndTruePeakOfKnownSignals) {
     for (const Case& c : cases) {
         writeFile(path("in.wav"), c.signal);
         ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav")) +
-                         " --json --set Process=off"),
+                         " --json --set Process=off --overwrite"),
                   0)
             << log();
         const std::string json = log();
@@ -218,17 +218,17 @@ TEST_F(RenderTest, LoudnessAndTruePeakOfKnownSignals) {
         steps.interleaved[n] *= std::pow(10, -0.5);
     writeFile(path("in.wav"), steps);
     ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav")) +
-                     " --json --set Process=off"),
+                     " --json --set Process=off -y"),
               0)
         << log();
     EXPECT_NEAR(jsonNumber(log(), "input_levels", "loudness_range_lu"), 10, 0.5) << log();
 
     // Silence has no loudness: null in JSON, -inf in the text summary, never a made-up number.
     writeFile(path("in.wav"), sine(48000, 1, 1000, 0.0, 0));
-    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav")) + " --json"), 0)
+    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav")) + " --json -y"), 0)
         << log();
     EXPECT_NE(log().find("\"integrated_lufs\": null"), std::string::npos) << log();
-    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav"))), 0) << log();
+    ASSERT_EQ(render(quoted(path("in.wav")) + " " + quoted(path("out.wav")) + " -y"), 0) << log();
     EXPECT_NE(log().find("-inf LUFS"), std::string::npos) << log();
 }
 

@@ -37,7 +37,7 @@ TEST_F(RenderTest, OutputIsAlignedAndAsLongAsTheInput) {
         const std::string in = path(std::string("impulse-in.") + c.extension);
         const std::string out = path(std::string("impulse-out.") + c.extension);
         writeFile(in, input);
-        ASSERT_EQ(render(quoted(in) + " " + quoted(out) + " --set Process=off"), 0) << log();
+        ASSERT_EQ(render(quoted(in) + " " + quoted(out) + " --set Process=off -y"), 0) << log();
         const Audio output = readFile(out);
         EXPECT_EQ(output.frames(), input.frames());
         EXPECT_EQ(output.format, input.format) << "the input's format is kept";
@@ -46,7 +46,7 @@ TEST_F(RenderTest, OutputIsAlignedAndAsLongAsTheInput) {
             ASSERT_NEAR(output.interleaved[i], input.interleaved[i], 1e-4) << c.rate << " " << i;
 
         // Processing too keeps the impulse where it was.
-        ASSERT_EQ(render(quoted(in) + " " + quoted(out)), 0) << log();
+        ASSERT_EQ(render(quoted(in) + " " + quoted(out) + " --overwrite"), 0) << log();
         const Audio processed = readFile(out);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < processed.interleaved.size(); ++i)
@@ -253,7 +253,7 @@ TEST_F(RenderTest, AnyLatencyAndLengthComeOutAligned) {
         for (std::size_t n : {std::size_t{0}, std::size_t{99}, std::size_t{511}, std::size_t{512}, c.frames - 1})
             if (n < c.frames) input.interleaved[n * static_cast<std::size_t>(c.channels)] = 0.9;
         writeFile(path("in.wav"), input);
-        ASSERT_EQ(render("\"" + path("in.wav") + "\" \"" + path("out.wav") + "\"", CALORVANE_FAKE_EFFECT), 0) << log();
+        ASSERT_EQ(render("\"" + path("in.wav") + "\" \"" + path("out.wav") + "\" -y", CALORVANE_FAKE_EFFECT), 0) << log();
         EXPECT_NE(log().find("latency compensated: 100 samples"), std::string::npos) << log();
         // A pure delay: once compensated, the output is the input to the bit.
         EXPECT_EQ(readFile(path("out.wav")).interleaved, readFile(path("in.wav")).interleaved)
@@ -290,7 +290,7 @@ TEST_F(RenderTest, NamesForgiveDashesAndSuggestNearMisses) {
     const std::string files = quoted(path("in.wav")) + " " + quoted(path("out.wav"));
     ASSERT_EQ(render(files + " --preset \"Mastering First Aid\" --set \"Mono Stereo=mono\""), 0) << log();
     const std::string reference = textOf(path("out.wav"));
-    ASSERT_EQ(render(files + " --preset Mastering-First-Aid --set mono-stereo=mono"), 0) << log();
+    ASSERT_EQ(render(files + " --preset Mastering-First-Aid --set mono-stereo=mono -y"), 0) << log();
     EXPECT_EQ(textOf(path("out.wav")), reference);
     fs::remove(path("out.wav"));
 

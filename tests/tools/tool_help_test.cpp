@@ -51,6 +51,9 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersion) {
           "--plugin",
           "--list-presets",
           "--list-params",
+          "--overwrite",
+          "-y,",
+          "--preset=8",
           "--version",
           "Drive: -24..24 dB",
           "Mix: 0..100 %",
@@ -59,9 +62,10 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersion) {
           "Mode: single|multi (or 0..1)"}},
         {"calorvane-presets",
          CALORVANE_PRESETS,
-         {"show", "list", "factory-bank", "factory-preset", "--version"}},
-        {"calorvane-demo-signal", CALORVANE_DEMO_SIGNAL, {"--seconds", "--rate", "--version"}},
+         {"show", "list", "factory-bank", "factory-preset", "--overwrite", "--version"}},
+        {"calorvane-demo-signal", CALORVANE_DEMO_SIGNAL, {"--seconds", "--rate", "--overwrite", "--version"}},
         {"calorvane-snapshot", CALORVANE_SNAPSHOT, {"OUTPUT_FOLDER", "editor-front.png", "--version"}},
+        {"calorvane-curves", CALORVANE_CURVES, {"OUTPUT_FOLDER", "--plugin", "--overwrite", "--version"}},
     };
     for (const Tool& tool : tools) {
         for (const char* ask : {"--help", "-h"}) {

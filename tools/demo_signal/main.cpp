@@ -1,4 +1,4 @@
-// calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]
+// calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ] [--overwrite]
 // Writes a few seconds of our own synthesised music: drums, bass and a chord, in stereo,
 // 24-bit WAV, peaking near -3 dBFS. Deterministic, so every demo run hears the same.
 #include <sndfile.h>
@@ -12,28 +12,34 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/common/tool_help.h"
+#include "tools/render/audio_file.h"
+#include "tools/render/output_format.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "calorvane-demo-signal: writes a few seconds of our own synthesised music (drums, bass and a\n"
-    "chord, stereo, 24-bit WAV, peaking near -3 dBFS) to try the effect on. Always the same.\n"
+    "chord, stereo, 24-bit, peaking near -3 dBFS) to try the effect on. Always the same.\n"
     "\n"
-    "usage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]\n"
+    "usage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ] [--overwrite]\n"
     "       calorvane-demo-signal --help | --version\n"
     "\n"
     "  --seconds S   length, more than 0 and at most 600 (default 6)\n"
     "  --rate HZ     sample rate, 22050..192000 (default 44100)\n"
+    "  -y, --overwrite  replace OUT if it exists (never a read-only file)\n"
     "\n"
-    "Exit codes: 0 done; 1 the file could not be written; 2 the command line is wrong.\n"
+    "OUT's extension picks the file type, as for calorvane-render: wav, flac, aiff, ogg, ...\n"
+    "\n"
+    "Exit codes: 0 done; 1 the file could not be written; 2 the command line or OUT is not usable.\n"
     "\n"
     "Examples:\n"
     "  calorvane-demo-signal demo.wav\n"
     "  calorvane-demo-signal long.wav --seconds 60 --rate 96000\n";
 
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "calorvane-demo-signal: %s\nusage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ]\n",
+    std::fprintf(stderr, "calorvane-demo-signal: %s\nusage: calorvane-demo-signal OUT.wav [--seconds S] [--rate HZ] [--overwrite]\n",
                  problem.c_str());
     return kExitUsage;
 }
@@ -52,10 +58,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kRoots[] = {55.0, 43.65, 65.41, 49.0};
 constexpr double kChordRatios[] = {2.0, 2.0 * 1.189, 2.0 * 1.498, 4.0};
 
-struct Closer {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     std::string path;
     double seconds = 6;
     int rate = 44100;
+    bool overwrite = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--seconds" || arg == "--rate") && i + 1 >= argc) return usage(arg + " needs a number");
@@ -74,7 +77,9 @@ int main(int argc, char** argv) {
             if (!(value >= 22050 && value <= 192000) || value != std::floor(value))
                 return usage("--rate takes a whole number of Hz from 22050 to 192000");
             rate = static_cast<int>(value);
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (isOverwriteOption(arg)) {
+            overwrite = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage("unknown option " + arg);
         } else if (!path.empty()) {
             return usage("give one output file");
@@ -83,6 +88,13 @@ int main(int argc, char** argv) {
         }
     }
     if (path.empty()) return usage("give the output file");
+    std::string error;
+    OutputRules rules;
+    rules.overwrite = overwrite;
+    const auto output = checkOutput(path, rules, &error);
+    if (!output) return usage(error);
+    const auto format = outputFormatFor(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SampleWidth::AsInput, rate, 2, &error);
+    if (!format) return usage(error);
 
     const auto frames = static_cast<std::size_t>(seconds * rate);
     const double beat = 60.0 / kTempoBpm;
@@ -129,13 +141,9 @@ int main(int argc, char** argv) {
         right[n] = 0.34 * (centre + 1.2 * hat + chordRight);
     }
 
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    std::unique_ptr<SNDFILE, Closer> file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) {
-        std::fprintf(stderr, "calorvane-demo-signal: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+    const auto writer = AudioWriter::create(*output, AudioFormat{2, rate, *format}, /*dither=*/true, &error);
+    if (!writer) {
+        std::fprintf(stderr, "calorvane-demo-signal: %s\n", error.c_str());
         return kExitFailure;
     }
     std::vector<double> interleaved(2 * frames);
@@ -143,9 +151,8 @@ int main(int argc, char** argv) {
         interleaved[2 * n] = left[n];
         interleaved[2 * n + 1] = right[n];
     }
-    if (sf_writef_double(file.get(), interleaved.data(), static_cast<sf_count_t>(frames)) !=
-        static_cast<sf_count_t>(frames)) {
-        std::fprintf(stderr, "calorvane-demo-signal: cannot write %s\n", path.c_str());
+    if (!writer->write(interleaved.data(), frames, &error) || !writer->commit(&error)) {
+        std::fprintf(stderr, "calorvane-demo-signal: %s\n", error.c_str());
         return kExitFailure;
     }
     return 0;

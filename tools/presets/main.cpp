@@ -6,6 +6,7 @@
 //   calorvane-presets factory-preset NAME|SLOT OUT.kyt
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "effect/presets/preset_file_format.h"
 #include "effect/presets/factory_presets.h"
 #include "platform/message_box.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_help.h"
 #include "tools/render/preset_source.h"
 
@@ -30,6 +32,9 @@ constexpr const char* kHelp =
     "       calorvane-presets factory-bank OUT.kyb           what a fresh instance saves as a bank\n"
     "       calorvane-presets factory-preset NAME|SLOT OUT.kyt  one factory preset as a preset file\n"
     "       calorvane-presets --help | --version\n"
+    "\n"
+    "  -y, --overwrite  replace OUT if it exists (never a read-only file; a link is written\n"
+    "                   through and the replaced file keeps its mode)\n"
     "\n"
     "NAME is a factory preset's name (case, blanks and dashes do not matter) or its slot 0..30.\n"
     "The tool never touches the machine's settings.\n"
@@ -117,10 +122,32 @@ int main(int argc, char** argv) {
     StandardErrorSink sink;
     platform::setMessageSink(&sink);
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args;
+    OutputRules rules;
+    for (int i = 1; i < argc; ++i)
+        if (isOverwriteOption(argv[i]))
+            rules.overwrite = true;
+        else
+            args.emplace_back(argv[i]);
+    // The file is checked before anything is made, and only preset and bank names are written.
+    const auto checkedOutput = [&rules](const std::string& path, const char* extension) -> std::optional<OutputFile> {
+        rules.extensions = {extension};
+        std::string error;
+        auto output = checkOutput(path, rules, &error);
+        if (output && output->kind == OutputFile::Kind::Special) {
+            error = "cannot write " + path + ": it is a device or a pipe, not a file";
+            output.reset();
+        }
+        if (!output) std::fprintf(stderr, "calorvane-presets: %s\n", error.c_str());
+        return output;
+    };
     if (args.size() == 2 && args[0] == "show") return show(args[1]);
     if (args.size() == 2 && args[0] == "factory-bank") {
-        PresetStore(model::kMainVariant).saveBank(args[1]);
+        const auto output = checkedOutput(args[1], "kyb");
+        if (!output) return kExitError;
+        PresetStore(model::kMainVariant).saveBank(output->path);
+        if (!sink.failed) output->keepMode();
+        if (sink.failed) std::fprintf(stderr, "calorvane-presets: cannot write %s\n", args[1].c_str());
         return sink.failed ? kExitError : 0;
     }
     if (args.size() == 1 && args[0] == "list") return list();
@@ -131,7 +158,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "calorvane-presets: %s\n", error.c_str());
             return kExitError;
         }
-        PresetStore(model::kMainVariant).savePreset(args[2], slot);
+        const auto output = checkedOutput(args[2], "kyt");
+        if (!output) return kExitError;
+        PresetStore(model::kMainVariant).savePreset(output->path, slot);
+        if (!sink.failed) output->keepMode();
+        if (sink.failed) std::fprintf(stderr, "calorvane-presets: cannot write %s\n", args[2].c_str());
         return sink.failed ? kExitError : 0;
     }
     if (args.empty()) return usage("say what to do");

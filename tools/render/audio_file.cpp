@@ -4,19 +4,85 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/files.h"
 #include "tools/render/output_format.h"
 
 void SndfileCloser::operator()(SNDFILE* file) const { sf_close(file); }
 
+namespace {
+
+// libsndfile reads a file whose data chunk runs past its end up to the end, and says so only in
+// its log: "data : 264600 (should be 149956)".
+std::string truncationNotice(SNDFILE* file, const std::string& path) {
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    std::string text(log);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) continue;
+        const auto should = line.find("(should be ");
+        const auto colon = line.find(':');
+        if (should == std::string::npos || colon == std::string::npos) continue;
+        const long long announced = std::atoll(line.c_str() + colon + 1);
+        const long long present = std::atoll(line.c_str() + should + 11);
+        if (present < announced)
+            return path + " is shorter than its header says (" + std::to_string(present) + " of " +
+                   std::to_string(announced) + " bytes of audio): a truncated file? Rendered what is there";
+    }
+    return "";
+}
+
+constexpr int kCarriedStrings[] = {SF_STR_TITLE, SF_STR_ARTIST, SF_STR_ALBUM, SF_STR_DATE, SF_STR_COMMENT};
+
+AudioMetadata metadataOf(SNDFILE* file) {
+    AudioMetadata metadata;
+    for (int kind : kCarriedStrings)
+        if (const char* text = sf_get_string(file, kind); text != nullptr && *text != 0)
+            metadata.strings.emplace_back(kind, text);
+    metadata.hasBroadcastInfo = sf_command(file, SFC_GET_BROADCAST_INFO, &metadata.broadcastInfo,
+                                           sizeof metadata.broadcastInfo) == SF_TRUE;
+    return metadata;
+}
+
+}  // namespace
+
+AudioReader::~AudioReader() {
+    file.reset();
+    if (!spooled.empty()) platform::removeFile(spooled);
+}
+
 std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::string* error) {
+    std::unique_ptr<AudioReader> reader(new AudioReader);
+    std::string source = path;
+    if (path == "-") {
+        reader->spooled = platform::temporaryNameBeside(platform::temporaryFolder() + "/calorvane-input");
+        std::string reason;
+        if (!platform::spoolStandardInput(reader->spooled, &reason)) {
+            *error = "cannot read standard input: " + reason;
+            return nullptr;
+        }
+        source = reader->spooled;
+    } else {
+        const platform::FileStatus status = platform::fileStatus(path);
+        const char* problem = status.type == platform::FileType::Missing  ? "there is no such file"
+                              : status.type == platform::FileType::Folder ? "it is a folder"
+                              : platform::fileSize(path) == 0             ? "the file is empty"
+                                                                          : nullptr;
+        if (problem != nullptr) {
+            *error = "cannot read " + path + ": " + problem;
+            return nullptr;
+        }
+    }
+    const std::string shownPath = path == "-" ? "standard input" : path;
     SF_INFO info{};
-    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    SndfileHandle file(sf_open(source.c_str(), SFM_READ, &info));
     if (file == nullptr) {
-        *error = "cannot read " + path + ": " +
-                 (path != "-" && !platform::fileExists(path) ? "there is no such file" : sf_strerror(nullptr));
+        *error = "cannot read " + shownPath + ": " +
+                 (path == "-" && platform::fileSize(source) == 0 ? std::string("nothing came in")
+                                                                : std::string(sf_strerror(nullptr)));
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2) {
@@ -29,12 +95,13 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::str
                  " Hz; supported are 22050 to 192000 Hz";
         return nullptr;
     }
-    std::unique_ptr<AudioReader> reader(new AudioReader);
+    reader->notice = truncationNotice(file.get(), shownPath);
+    reader->tags = metadataOf(file.get());
     reader->file = std::move(file);
     reader->audioFormat = {info.channels, info.samplerate, info.format};
     // Streams and some containers announce no length (or an absurd one).
     reader->frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
-    reader->path = path;
+    reader->path = shownPath;
     return reader;
 }
 
@@ -49,8 +116,9 @@ bool AudioReader::read(double* interleaved, std::size_t frameCount, std::size_t*
     return true;
 }
 
-std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const AudioFormat& format, bool dither,
-                                                 std::string* error) {
+std::unique_ptr<AudioWriter> AudioWriter::create(const OutputFile& output, const AudioFormat& format, bool dither,
+                                                 std::string* error, const AudioMetadata* metadata) {
+    const std::string path = output.kind == OutputFile::Kind::StandardOutput ? "standard output" : output.given;
     SF_INFO info{};
     info.channels = format.channels;
     info.samplerate = format.sampleRate;
@@ -60,17 +128,21 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::string& path, const 
         return nullptr;
     }
     std::unique_ptr<AudioWriter> writer(new AudioWriter);
-    writer->toStandardOutput = path == "-";
-    writer->target = writer->toStandardOutput ? "standard output" : path;
-    const char* temporaryFolder = std::getenv("TMPDIR");
-    writer->temporary = platform::temporaryNameBeside(
-        writer->toStandardOutput ? std::string(temporaryFolder != nullptr && *temporaryFolder != 0 ? temporaryFolder : "/tmp") +
-                                       "/calorvane-render-stdout.wav"
-                                 : path);
+    writer->output = output;
+    writer->target = path;
+    writer->temporary = output.temporaryPath();
     writer->file.reset(sf_open(writer->temporary.c_str(), SFM_WRITE, &info));
     if (writer->file == nullptr) {
         *error = "cannot write " + writer->target + ": " + sf_strerror(nullptr);
         return nullptr;  // the destructor removes whatever sf_open may have left
+    }
+    // Before any audio: most containers write these into their header.
+    if (metadata != nullptr) {
+        if (metadata->hasBroadcastInfo) {
+            SF_BROADCAST_INFO info = metadata->broadcastInfo;
+            sf_command(writer->file.get(), SFC_SET_BROADCAST_INFO, &info, sizeof info);
+        }
+        for (const auto& [kind, text] : metadata->strings) sf_set_string(writer->file.get(), kind, text.c_str());
     }
     const int subtype = format.format & SF_FORMAT_SUBMASK;
     writer->clips = subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE;
@@ -134,29 +206,12 @@ bool AudioWriter::commit(std::string* error) {
     const int status = sf_error(file.get());
     file.reset();
     if (status != SF_ERR_NO_ERROR) {
-        *error = "cannot write " + target;
+        *error = "cannot write " + target + ": " + sf_error_number(status);
         return false;
     }
-    if (toStandardOutput) {
-        std::ifstream in(temporary, std::ios::binary);
-        std::vector<char> buffer(1 << 16);
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto got = static_cast<std::size_t>(in.gcount());
-            if (got > 0 && std::fwrite(buffer.data(), 1, got, stdout) != got) break;
-        }
-        if (!in.eof() || std::fflush(stdout) != 0) {
-            *error = "cannot write to standard output";
-            return false;
-        }
-        return true;  // the destructor removes the temporary file
-    }
-    if (!platform::replaceFile(temporary, target)) {
-        *error = "cannot write " + target;
-        return false;
-    }
-    committed = true;
-    return true;
+    std::fflush(stdout);
+    committed = true;  // finish moves or removes the temporary file
+    return output.finish(temporary, error);
 }
 
 int floatFormatOf(int format) {

@@ -6,14 +6,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sndfile.h>
+
+#include "tools/common/output_file.h"
 
 struct AudioFormat {
     int channels = 0;
     int sampleRate = 0;
     int format = 0;  // libsndfile container and sample format
+};
+
+// What a file says about its music: title, artist, album, date, comment and the broadcast-wave
+// description, carried from input to output where the output type can hold them.
+struct AudioMetadata {
+    std::vector<std::pair<int, std::string>> strings;  // SF_STR_TITLE ... and their texts
+    bool hasBroadcastInfo = false;
+    SF_BROADCAST_INFO broadcastInfo{};
 };
 
 struct SndfileCloser {
@@ -24,8 +35,16 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 class AudioReader {
 public:
     // Null with the reason in `error` when the file cannot be read, has more than two channels
-    // or a sample rate outside 22050..192000 Hz.
+    // or a sample rate outside 22050..192000 Hz. "-" is standard input, spooled to the temporary
+    // folder first: FLAC, Ogg and others must seek while they read.
     static std::unique_ptr<AudioReader> open(const std::string& path, std::string* error);
+    ~AudioReader();
+    AudioReader(const AudioReader&) = delete;
+    AudioReader& operator=(const AudioReader&) = delete;
+
+    // What the reader noticed but read past (a file shorter than its header says), or "".
+    const std::string& warning() const { return notice; }
+    const AudioMetadata& metadata() const { return tags; }
 
     const AudioFormat& format() const { return audioFormat; }
     // Frames the header announces, or -1 when the container does not say.
@@ -39,21 +58,25 @@ private:
     AudioFormat audioFormat;
     std::int64_t frames = -1;
     std::string path;
+    std::string spooled;  // the copy of standard input, removed with the reader
+    std::string notice;
+    AudioMetadata tags;
 };
 
-// Writes to a temporary file beside the target and renames it over the target only in `commit`:
-// until then, and whenever anything fails, the target is untouched and the temporary file is
-// removed when the writer goes away. The target "-" is standard output: the file is built in the
-// temporary folder (a WAV header needs its length, which a pipe cannot take back) and copied out
-// in `commit`, so a failed render sends nothing down the pipe.
+// Writes to the output's temporary file and puts it in place only in `commit`: until then, and
+// whenever anything fails, the target is untouched and the temporary file is removed when the
+// writer goes away. Standard output and devices get the finished file copied out in `commit`
+// (a WAV header needs its length, which a pipe cannot take back), so a failed render sends
+// nothing down the pipe.
 //
 // Formats of 16 bits and fewer are quantized here rather than by libsndfile, with TPDF dither
 // (two uniform values of one step each, summed) unless it is turned off. The noise comes from a
 // fixed seed, so the same render gives the same file every time.
 class AudioWriter {
 public:
-    static std::unique_ptr<AudioWriter> create(const std::string& path, const AudioFormat& format, bool dither,
-                                               std::string* error);
+    // `metadata`, when given, is written where the type holds it (and quietly left out where not).
+    static std::unique_ptr<AudioWriter> create(const OutputFile& output, const AudioFormat& format, bool dither,
+                                               std::string* error, const AudioMetadata* metadata = nullptr);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
@@ -68,9 +91,9 @@ private:
     void quantize(double* interleaved, std::size_t sampleCount);
 
     SndfileHandle file;
+    OutputFile output;
     std::string target, temporary;
     bool committed = false;
-    bool toStandardOutput = false;
     bool clips = false;    // integer samples: overs clip
     int channels = 1;
     int quantizeBits = 0;  // 16 or 8 when the writer quantizes itself, else 0

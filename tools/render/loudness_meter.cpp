@@ -15,12 +15,12 @@ struct LoudnessMeter::State {
 };
 
 LoudnessMeter::LoudnessMeter(int channelCount, int sampleRate)
-    : state(new State), channels(channelCount) {
+    : state(new State), channels(channelCount), peakMeter(channelCount) {
     // Not the histogram mode: its 0.1 dB bins move a -3.01 LUFS reference to -3.05. Without it the
     // meter keeps two numbers per 100 ms, about 60 kB an hour.
     state->meter =
         ebur128_init(static_cast<unsigned>(channelCount), static_cast<unsigned long>(sampleRate),
-                     EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+                     EBUR128_MODE_I | EBUR128_MODE_LRA);
     if (state->meter == nullptr)
         throw std::runtime_error("the loudness meter cannot measure this format");
 }
@@ -32,7 +32,9 @@ void LoudnessMeter::add(const double* interleaved, std::size_t frames) {
     finite.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         finite[i] = std::isfinite(interleaved[i]) ? interleaved[i] : 0.0;
-    if (frames > 0) ebur128_add_frames_double(state->meter, finite.data(), frames);
+    if (frames == 0) return;
+    ebur128_add_frames_double(state->meter, finite.data(), frames);
+    peakMeter.add(finite.data(), frames);
 }
 
 double LoudnessMeter::integratedLufs() const {
@@ -50,13 +52,4 @@ double LoudnessMeter::loudnessRangeLu() const {
     return range;
 }
 
-double LoudnessMeter::truePeak() const {
-    double highest = 0;
-    for (int channel = 0; channel < channels; ++channel) {
-        double peak = 0;
-        if (ebur128_true_peak(state->meter, static_cast<unsigned>(channel), &peak) ==
-            EBUR128_SUCCESS)
-            highest = std::max(highest, peak);
-    }
-    return highest;
-}
+double LoudnessMeter::truePeak() const { return peakMeter.truePeak(); }

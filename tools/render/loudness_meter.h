@@ -1,12 +1,15 @@
-// Loudness as mastering engineers judge it: integrated loudness (LUFS), loudness range (LU) and
-// true peak (dBTP, the peak between samples as a converter reconstructs it), measured by
-// libebur128 to EBU R128 / ITU-R BS.1770. Fed block by block; it keeps a few numbers per 100 ms
-// of audio, not the audio.
+// Loudness as mastering engineers judge it: integrated loudness (LUFS) and loudness range (LU),
+// measured by libebur128 to EBU R128 / ITU-R BS.1770, and true peak (dBTP, the peak between
+// samples as a converter reconstructs it) by our own interpolating meter, which reads
+// processed material closer than libebur128's short interpolator. Fed block by block; it keeps
+// a few numbers per 100 ms of audio, not the audio.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "tools/render/true_peak_meter.h"
 
 class LoudnessMeter {
 public:
@@ -32,4 +35,5 @@ private:
     std::unique_ptr<State> state;
     int channels;
     std::vector<double> finite;
+    TruePeakMeter peakMeter;
 };

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "host/vst_host.h"
 #include "platform/files.h"
 #include "tools/common/name_suggestion.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_help.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/loudness_meter.h"
@@ -25,6 +29,7 @@
 #include "tools/render/preset_source.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_report.h"
+#include "tools/render/resampler.h"
 #include "tools/render/signal_statistics.h"
 
 namespace {
@@ -159,11 +164,27 @@ void showProgress(std::size_t done, std::int64_t total, int* shownPercent) {
                  percent);
 }
 
+LevelReport levelReport(const SignalLevels& levels, const LoudnessMeter& meter) {
+    LevelReport report;
+    report.samplePeak = levels.peak();
+    report.rms = levels.rms();
+    report.nonFiniteSamples = levels.nonFiniteSamples();
+    report.truePeak = std::max(meter.truePeak(), levels.peak());
+    report.integratedLufs = meter.integratedLufs();
+    report.loudnessRangeLu = meter.loudnessRangeLu();
+    return report;
+}
+
 // Streams the file through the plug-in block by block. The first `latency` output samples are
 // dropped and the input is followed by `latency` samples of silence to flush the tail, so output
 // sample n answers input sample n and both have the same length.
+//
+// With `outputRate` other than the input's, the effect's output is converted to it (after the
+// gain reduction is measured, which compares input and output window by window) and written
+// and measured at that rate.
 template <typename Sample>
-RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& writer, bool progress) {
+RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& writer, bool progress,
+                    int outputRate) {
     const int channels = reader.format().channels;
     const auto width = static_cast<std::size_t>(channels);
     const auto latency = static_cast<std::size_t>(std::max(0, plugin.latency()));
@@ -171,7 +192,20 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     GainReductionMeter gainReduction(
         static_cast<std::size_t>(kGainWindowSeconds * reader.format().sampleRate));
     LoudnessMeter inputLoudness(channels, reader.format().sampleRate);
-    LoudnessMeter outputLoudness(channels, reader.format().sampleRate);
+    LoudnessMeter outputLoudness(channels, outputRate);
+    std::unique_ptr<Resampler> resampler;
+    if (outputRate != reader.format().sampleRate)
+        resampler = std::make_unique<Resampler>(channels, reader.format().sampleRate, outputRate);
+    std::vector<double> converted;
+    std::size_t framesToFile = 0;
+    std::string error;
+    // Writes, then measures the samples as the writer leaves them: as the file holds them.
+    const auto emit = [&](double* samples, std::size_t frames) {
+        if (frames > 0 && !writer.write(samples, frames, &error)) throw Failure{kExitFailure, error};
+        result.output.add(samples, frames, channels);
+        outputLoudness.add(samples, frames);
+        framesToFile += frames;
+    };
 
     std::vector<double> fileIn(kBlockFrames * width), fileOut(kBlockFrames * width);
     std::vector<Sample> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
@@ -180,7 +214,6 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
     std::size_t framesRead = 0, framesWritten = 0, framesProcessed = 0;
     bool inputEnded = false;
     int shownPercent = -1;
-    std::string error;
 
     while (!inputEnded || framesWritten < framesRead) {
         if (interrupted) throw Failure{kExitFailure, "interrupted; nothing written"};
@@ -218,30 +251,89 @@ RenderResult render(host::VstPlugin& plugin, AudioReader& reader, AudioWriter& w
         for (std::size_t i = 0; i < count * width; ++i)
             if (!std::isfinite(fileOut[i]))
                 throw Failure{kExitFailure, "the effect produced samples that are not numbers; nothing written"};
-        if (count > 0 && !writer.write(fileOut.data(), count, &error)) throw Failure{kExitFailure, error};
-        // The writer leaves the samples as the file holds them: those are what is measured.
-        result.output.add(fileOut.data(), count, channels);
-        outputLoudness.add(fileOut.data(), count);
-        gainReduction.addOutput(fileOut.data(), count, channels);
+        if (resampler) {
+            gainReduction.addOutput(fileOut.data(), count, channels);
+            resampler->process(fileOut.data(), count, &converted);
+            emit(converted.data(), converted.size() / width);
+        } else {
+            emit(fileOut.data(), count);
+            gainReduction.addOutput(fileOut.data(), count, channels);
+        }
         framesWritten += count;
         if (progress) showProgress(framesWritten, reader.announcedFrames(), &shownPercent);
     }
-    if (progress) std::fprintf(stderr, "\n");
-    result.frames = framesWritten;
-    result.largestGainReductionDb = gainReduction.largestReductionDb();
-    for (auto [levels, meter, loudness] : {std::tuple{&result.input, &inputLoudness, &result.inputLoudness},
-                                           std::tuple{&result.output, &outputLoudness, &result.outputLoudness}}) {
-        loudness->samplePeak = levels->peak();
-        loudness->rms = levels->rms();
-        loudness->nonFiniteSamples = levels->nonFiniteSamples();
-        loudness->truePeak = std::max(meter->truePeak(), levels->peak());
-        loudness->integratedLufs = meter->integratedLufs();
-        loudness->loudnessRangeLu = meter->loudnessRangeLu();
+    if (resampler) {
+        resampler->flush(&converted);
+        emit(converted.data(), converted.size() / width);
     }
+    if (progress) std::fprintf(stderr, "\n");
+    result.frames = framesToFile;
+    result.largestGainReductionDb = gainReduction.largestReductionDb();
+    result.inputLoudness = levelReport(result.input, inputLoudness);
+    result.outputLoudness = levelReport(result.output, outputLoudness);
     return result;
 }
 
-int listPresets() {
+// The loudness target and true-peak ceiling: the gain in dB that brings `effect` to the target,
+// held back where it would take the true peak over the ceiling; alone, the ceiling only turns
+// down. Fills `delivery`.
+void chooseGain(const RenderOptions& options, const LevelReport& effect, LoudnessDelivery* delivery) {
+    delivery->asked = true;
+    delivery->effect = effect;
+    delivery->hasTarget = options.targetLufs.has_value();
+    delivery->hasCeiling = options.maxTruePeakDb.has_value();
+    delivery->targetLufs = options.targetLufs.value_or(0);
+    delivery->maxTruePeakDb = options.maxTruePeakDb.value_or(0);
+    double gainDb = 0;
+    // Silence has no loudness to bring anywhere.
+    if (options.targetLufs && std::isfinite(effect.integratedLufs)) gainDb = *options.targetLufs - effect.integratedLufs;
+    const double peakDb = decibelsOf(effect.truePeak);
+    if (options.maxTruePeakDb && std::isfinite(peakDb) && peakDb + gainDb > *options.maxTruePeakDb)
+        gainDb = *options.maxTruePeakDb - peakDb;
+    delivery->gainDb = gainDb;
+    if (options.targetLufs && std::isfinite(effect.integratedLufs))
+        delivery->shortfallLu = std::max(0.0, *options.targetLufs - (effect.integratedLufs + gainDb));
+}
+
+// The second pass of a delivery: the effect's output, scaled, into the final file, measured as
+// the file holds it.
+LevelReport applyGain(AudioReader& effectOutput, AudioWriter& writer, double gainDb) {
+    const int channels = effectOutput.format().channels;
+    const double gain = std::pow(10.0, gainDb / 20);
+    std::vector<double> block(kBlockFrames * static_cast<std::size_t>(channels));
+    SignalLevels levels;
+    LoudnessMeter loudness(channels, effectOutput.format().sampleRate);
+    std::string error;
+    for (;;) {
+        if (interrupted) throw Failure{kExitFailure, "interrupted; nothing written"};
+        std::size_t got = 0;
+        if (!effectOutput.read(block.data(), kBlockFrames, &got, &error)) throw Failure{kExitFailure, error};
+        for (std::size_t i = 0; i < got * static_cast<std::size_t>(channels); ++i) block[i] *= gain;
+        if (got > 0 && !writer.write(block.data(), got, &error)) throw Failure{kExitFailure, error};
+        levels.add(block.data(), got, channels);
+        loudness.add(block.data(), got);
+        if (got < kBlockFrames) break;
+    }
+    return levelReport(levels, loudness);
+}
+
+// Removes a file when it goes out of scope.
+struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() {
+        if (!path.empty()) platform::removeFile(path);
+    }
+};
+
+int listPresets(bool json) {
+    if (json) {
+        std::printf("[");
+        for (int slot = 0; slot < kPresetSlotCount; ++slot)
+            std::printf("%s\n  {\"slot\": %d, \"name\": %s}", slot == 0 ? "" : ",", slot,
+                        jsonString(factoryPresetName(slot)).c_str());
+        std::printf("\n]\n");
+        return 0;
+    }
     for (int slot = 0; slot < kPresetSlotCount; ++slot) std::printf("%3d  %s\n", slot, factoryPresetName(slot));
     return 0;
 }
@@ -269,12 +361,18 @@ int listParams(const RenderOptions& options, const std::string& pluginPath) {
     if (!setup.applied.empty() || setup.presetName.rfind("Current (", 0) != 0)
         std::printf("After the preset and settings given:\n");
     std::printf("%5s  %-14s %-14s %-8s %s\n", "index", "name", "display", "label", "value");
-    for (VstInt32 index = 0; index < effect->numParams; ++index)
-        std::printf("%5d  %-14s %-14s %-8s %.4f\n", index, ("\"" + plugin->parameterName(index) + "\"").c_str(),
+    const model::EffectVariant* layout = knownLayout(*plugin);
+    for (VstInt32 index = 0; index < effect->numParams; ++index) {
+        // A parameter the host sees without a name ("-") still has one for --set.
+        const std::string setName = layout != nullptr ? setNameAt(index, *layout) : "";
+        const bool namedOtherwise = !setName.empty() && !sameName(setName, plugin->parameterName(index));
+        std::printf("%5d  %-14s %-14s %-8s %.4f%s\n", index, ("\"" + plugin->parameterName(index) + "\"").c_str(),
                     ("\"" + plugin->parameterDisplay(index) + "\"").c_str(),
                     ("\"" + plugin->parameterLabel(index) + "\"").c_str(),
-                    static_cast<double>(plugin->getParameter(index)));
-    if (const model::EffectVariant* layout = knownLayout(*plugin)) {
+                    static_cast<double>(plugin->getParameter(index)),
+                    namedOtherwise ? ("   (--set " + setName + ")").c_str() : "");
+    }
+    if (layout != nullptr) {
         std::printf("\n--set accepts:\n");
         for (const std::string& line : acceptedParameters(*layout)) std::printf("  %s\n", line.c_str());
     }
@@ -309,32 +407,51 @@ ResolvedSettings resolveSettings(const RenderOptions& options, const std::string
     return resolved;
 }
 
-void savePreset(const std::string& path, const ResolvedSettings& resolved) {
+void savePreset(const OutputFile& output, const ResolvedSettings& resolved) {
     std::string error;
-    if (!preset_file::writeFileAtomically(path, preset_file::serializePreset(resolved.record, resolved.layout), &error))
-        throw Failure{kExitUsage, "cannot write " + path + ": " + error};
+    if (!output.write(preset_file::serializePreset(resolved.record, resolved.layout), &error))
+        throw Failure{kExitFailure, error};
+}
+
+// Every file the run reads: none of them may be written.
+OutputRules outputRules(const RenderOptions& options) {
+    OutputRules rules;
+    rules.overwrite = options.overwrite;
+    rules.inputs = options.inputs;
+    if (!options.bank.empty()) rules.inputs.push_back(options.bank);
+    if (!options.preset.empty() && platform::fileExists(options.preset)) rules.inputs.push_back(options.preset);
+    return rules;
+}
+
+OutputFile checkedOutput(const std::string& path, const OutputRules& rules) {
+    std::string error;
+    const auto output = checkOutput(path, rules, &error);
+    if (!output) throw Failure{kExitUsage, error};
+    return *output;
 }
 
 // Renders one file. Every refusal (output type, input, settings) comes before the output is
 // created, and a failure after that leaves nothing behind.
-FileReport renderFile(const RenderOptions& options, const std::string& input, const std::string& output,
-                      const std::string& pluginPath) {
+FileReport renderFile(const RenderOptions& options, const std::string& input, const OutputFile& target,
+                      const std::string& pluginPath, bool progressBar) {
     FileReport report;
+    const std::string& output = target.given;
     report.input = input;
     report.output = output == "-" ? "(standard output)" : output;
     std::string error;
-    if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
-    if (output == "-" && platform::isTerminal(1))
-        throw Failure{kExitUsage, "standard output is a terminal; send it to a file or a pipe"};
-    if (output != "-" && (input == output || platform::sameFile(input, output)))
-        throw Failure{kExitUsage, "the output must not be the input file"};
+    // A device or pipe named without an extension gets WAV, as standard output does.
+    const bool plainName = output.find('.', output.find_last_of('/') + 1) == std::string::npos;
+    const std::string typeName = target.streamed() && plainName ? "-" : output;
+    if (!containerForPath(typeName, &error)) throw Failure{kExitUsage, error};
     // A reader that goes away must give an error here, not kill the process before it has
     // removed its temporary file.
-    if (output == "-") std::signal(SIGPIPE, SIG_IGN);
+    if (target.streamed()) std::signal(SIGPIPE, SIG_IGN);
     const auto reader = AudioReader::open(input, &error);
     if (!reader) throw Failure{kExitUsage, error};
+    if (!reader->warning().empty()) report.warnings.push_back(reader->warning());
     AudioFormat outputFormat = reader->format();
-    const auto format = outputFormatFor(output, reader->format().format, options.width, reader->format().sampleRate,
+    outputFormat.sampleRate = options.rate > 0 ? options.rate : reader->format().sampleRate;
+    const auto format = outputFormatFor(typeName, reader->format().format, options.width, outputFormat.sampleRate,
                                         reader->format().channels, &error);
     if (!format) throw Failure{kExitUsage, error};
     outputFormat.format = *format;
@@ -347,20 +464,43 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
     plugin->resume();
 
     // Created last: every usage error above leaves no trace on disk.
-    const auto writer = AudioWriter::create(output, outputFormat, options.dither, &error);
+    const auto writer = AudioWriter::create(target, outputFormat, options.dither, &error, &reader->metadata());
     if (!writer) throw Failure{kExitUsage, error};
 
-    const bool progress = !options.quiet && platform::isTerminal(2);
+    const bool progress = progressBar && !options.quiet && platform::isTerminal(2);
     const Clock::time_point start = Clock::now();
-    const RenderResult result = options.useDouble ? render<double>(*plugin, *reader, *writer, progress)
-                                                  : render<float>(*plugin, *reader, *writer, progress);
+    const auto renderInto = [&](AudioWriter& into) {
+        return options.useDouble ? render<double>(*plugin, *reader, into, progress, outputFormat.sampleRate)
+                                 : render<float>(*plugin, *reader, into, progress, outputFormat.sampleRate);
+    };
+    RenderResult result;
+    if (!options.targetLufs && !options.maxTruePeakDb) {
+        result = renderInto(*writer);
+    } else {
+        // The gain depends on the whole output: the effect's output is kept whole in 64-bit
+        // float, measured, then scaled into the file.
+        OutputFile effectFile;
+        effectFile.given = effectFile.path =
+            platform::temporaryNameBeside(platform::temporaryFolder() + "/calorvane-effect.w64");
+        RemovedAtEnd removeEffectFile{effectFile.path};
+        const AudioFormat effectFormat{reader->format().channels, outputFormat.sampleRate,
+                                       SF_FORMAT_W64 | SF_FORMAT_DOUBLE};
+        const auto effectWriter = AudioWriter::create(effectFile, effectFormat, false, &error);
+        if (!effectWriter) throw Failure{kExitFailure, error};
+        result = renderInto(*effectWriter);
+        if (!effectWriter->commit(&error)) throw Failure{kExitFailure, error};
+        chooseGain(options, result.outputLoudness, &report.delivery);
+        const auto effectOutput = AudioReader::open(effectFile.path, &error);
+        if (!effectOutput) throw Failure{kExitFailure, error};
+        result.outputLoudness = applyGain(*effectOutput, *writer, report.delivery.gainDb);
+    }
     if (!writer->commit(&error)) throw Failure{kExitFailure, error};
 
     report.rendered = true;
     report.wallSeconds = secondsSince(start);
     report.pluginSeconds = result.pluginSeconds;
     report.format = describeFormat(outputFormat.format);
-    report.sampleRate = reader->format().sampleRate;
+    report.sampleRate = outputFormat.sampleRate;
     report.channels = reader->format().channels;
     report.frames = result.frames;
     report.presetName = setup.presetName;
@@ -376,10 +516,10 @@ FileReport renderFile(const RenderOptions& options, const std::string& input, co
 std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // DIR/NAME for every input, NAME being the input's file name with --output-type's extension.
-std::vector<std::string> batchOutputs(const RenderOptions& options) {
+std::vector<OutputFile> batchOutputs(const RenderOptions& options, const OutputRules& rules) {
     if (!platform::fileExists(options.outputDirectory + "/."))
         throw Failure{kExitUsage, "--output-dir " + options.outputDirectory + " is not a folder"};
-    std::vector<std::string> outputs;
+    std::vector<OutputFile> outputs;
     for (const std::string& input : options.inputs) {
         std::string name = fileNameOf(input);
         if (!options.outputType.empty()) {
@@ -389,19 +529,86 @@ std::vector<std::string> batchOutputs(const RenderOptions& options) {
         std::string output = options.outputDirectory + "/" + name;
         std::string error;
         if (!containerForPath(output, &error)) throw Failure{kExitUsage, error};
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            if (outputs[i] == output)
-                throw Failure{kExitUsage, options.inputs[i] + " and " + input + " would both be written to " + output +
-                                              "; nothing rendered"};
         if (platform::sameFile(input, output))
             throw Failure{kExitUsage, input + " would be written over itself; choose another --output-dir"};
-        outputs.push_back(output);
+        const OutputFile checked = checkedOutput(output, rules);
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (sameDestination(outputs[i], checked))
+                throw Failure{kExitUsage, options.inputs[i] + " and " + input + " would both be written to " + output +
+                                              "; nothing rendered"};
+        outputs.push_back(checked);
     }
     return outputs;
 }
 
+FileReport renderOneOfBatch(const RenderOptions& options, std::size_t index, const std::vector<OutputFile>& outputs,
+                            const std::string& pluginPath, bool progressBar) {
+    FileReport report;
+    try {
+        return renderFile(options, options.inputs[index], outputs[index], pluginPath, progressBar);
+    } catch (const Failure& failure) {
+        report.exitCode = failure.code;
+        report.error = failure.message;
+    } catch (const std::exception& exception) {
+        report.exitCode = kExitFailure;
+        report.error = exception.what();
+    }
+    report.input = options.inputs[index];
+    report.output = outputs[index].given;
+    return report;
+}
+
+// Every file of a batch, `--jobs` at a time, each in its own plug-in instance. Lines are printed
+// in the order of the inputs as soon as a file and all before it are done; with several jobs a
+// single line on standard error counts the files instead of a bar per file. After Ctrl-C no new
+// file starts and only the files that were started are reported.
+std::vector<FileReport> renderBatch(const RenderOptions& options, const std::vector<OutputFile>& outputs,
+                                    const std::string& pluginPath) {
+    const std::size_t count = options.inputs.size();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::min<std::size_t>(count, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
+    const bool counting = jobs > 1 && !options.quiet && !options.json && platform::isTerminal(2);
+    std::vector<std::optional<FileReport>> done(count);
+    std::mutex mutex;
+    std::size_t next = 0, printed = 0, finished = 0;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (next >= count || interrupted) return;
+                index = next++;
+            }
+            FileReport report = renderOneOfBatch(options, index, outputs, pluginPath, jobs == 1);
+            const std::lock_guard<std::mutex> lock(mutex);
+            done[index] = std::move(report);
+            ++finished;
+            if (counting) std::fprintf(stderr, "\r%*s\r", 40, "");
+            for (; printed < count && done[printed]; ++printed)
+                if (!options.json && (!options.quiet || !done[printed]->rendered)) {
+                    printBatchLine(done[printed]->rendered ? stdout : stderr, *done[printed]);
+                    std::fflush(stdout);  // the lines on standard error stay in their place
+                }
+            if (counting && finished < count) std::fprintf(stderr, "%zu of %zu files done", finished, count);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t job = 1; job < jobs; ++job) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    // After Ctrl-C: the lines of files that ended after a gap.
+    std::vector<FileReport> reports;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!done[index]) continue;
+        if (index >= printed && !options.json && (!options.quiet || !done[index]->rendered))
+            printBatchLine(done[index]->rendered ? stdout : stderr, *done[index]);
+        reports.push_back(std::move(*done[index]));
+    }
+    return reports;
+}
+
 int run(const RenderOptions& options) {
-    if (options.listPresets) return listPresets();
+    if (options.listPresets) return listPresets(options.json);
     const std::string pluginPath = findPlugin(options.plugin);
     if (options.listParams) return listParams(options, pluginPath);
 
@@ -409,19 +616,33 @@ int run(const RenderOptions& options) {
         (options.savePreset.size() < 5 || !sameName(options.savePreset.substr(options.savePreset.size() - 4), ".kyt")))
         throw Failure{kExitUsage, "--save-preset writes a .kyt file, not " + options.savePreset};
     const bool batch = !options.outputDirectory.empty();
-    const std::vector<std::string> outputs = batch ? batchOutputs(options) : std::vector<std::string>{options.output};
+    const OutputRules rules = outputRules(options);
+    std::vector<OutputFile> outputs;
+    if (batch)
+        outputs = batchOutputs(options, rules);
+    else if (!options.inputs.empty())
+        outputs.push_back(checkedOutput(options.output, rules));
     const bool saving = !options.savePreset.empty();
+    std::optional<OutputFile> presetOutput;
+    if (saving) {
+        OutputRules presetRules = rules;
+        presetRules.extensions = {"kyt"};
+        presetOutput = checkedOutput(options.savePreset, presetRules);
+        for (const OutputFile& output : outputs)
+            if (sameDestination(output, *presetOutput))
+                throw Failure{kExitUsage, "--save-preset " + options.savePreset + " is also the audio output"};
+    }
     const ResolvedSettings resolved = batch || saving ? resolveSettings(options, pluginPath) : ResolvedSettings{};
     if (options.inputs.empty()) {  // only the preset was asked for
-        savePreset(options.savePreset, resolved);
+        savePreset(*presetOutput, resolved);
         return kExitSuccess;
     }
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     if (!batch) {
-        const FileReport report = renderFile(options, options.inputs.front(), options.output, pluginPath);
-        if (saving) savePreset(options.savePreset, resolved);
+        const FileReport report = renderFile(options, options.inputs.front(), outputs.front(), pluginPath, true);
+        if (saving) savePreset(*presetOutput, resolved);
         // With the audio on standard output, everything else goes to standard error.
         std::FILE* stream = options.output == "-" ? stderr : stdout;
         if (options.json)
@@ -431,31 +652,11 @@ int run(const RenderOptions& options) {
         return kExitSuccess;
     }
 
-    std::vector<FileReport> reports;
     const Clock::time_point start = Clock::now();
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        FileReport report;
-        try {
-            report = renderFile(options, options.inputs[i], outputs[i], pluginPath);
-        } catch (const Failure& failure) {
-            report.input = options.inputs[i];
-            report.output = outputs[i];
-            report.exitCode = failure.code;
-            report.error = failure.message;
-        } catch (const std::exception& exception) {
-            report.input = options.inputs[i];
-            report.output = outputs[i];
-            report.exitCode = kExitFailure;
-            report.error = exception.what();
-        }
-        if (!options.json && (!options.quiet || !report.rendered))
-            printBatchLine(report.rendered ? stdout : stderr, report);
-        reports.push_back(report);
-        if (interrupted) break;
-    }
+    const std::vector<FileReport> reports = renderBatch(options, outputs, pluginPath);
     // Written for the files that went well; when none did, there is nothing to reproduce.
     const bool anyRendered = std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.rendered; });
-    if (saving && anyRendered) savePreset(options.savePreset, resolved);
+    if (saving && anyRendered) savePreset(*presetOutput, resolved);
     if (options.json)
         std::printf("%s\n", batchJson(reports).c_str());
     else if (!options.quiet)
@@ -472,18 +673,31 @@ int main(int argc, char** argv) {
     if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-render", help.c_str())) return *answered;
     std::string error;
     const auto options = parseRenderOptions(argc, argv, &error);
+    // With --json a script reads the error where it reads the summary: standard output, unless
+    // the audio goes there.
+    const bool json = wantsJson(argc, argv);
+    bool audioOnStandardOutput = options && options->output == "-";
+    if (!options)  // unparsed: the output is the last "-" that could be one
+        for (int i = 2; i < argc; ++i) audioOnStandardOutput |= std::string(argv[i]) == "-";
+    const auto fail = [&](const std::string& message, int code) {
+        std::fprintf(stderr, "calorvane-render: %s\n", message.c_str());
+        if (json) {
+            std::FILE* stream = audioOnStandardOutput ? stderr : stdout;
+            std::fprintf(stream, "%s\n", errorJson(message, code).c_str());
+        }
+        return code;
+    };
     if (!options) {
-        std::fprintf(stderr, "calorvane-render: %s\nusage: calorvane-render IN OUT [options]   (--help lists them)\n",
-                     error.c_str());
-        return kExitUsage;
+        if (!json)
+            std::fprintf(stderr, "calorvane-render: %s\nusage: calorvane-render IN OUT [options]   (--help lists them)\n",
+                         error.c_str());
+        return json ? fail(error, kExitUsage) : kExitUsage;
     }
     try {
         return run(*options);
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "calorvane-render: %s\n", failure.message.c_str());
-        return failure.code;
+        return fail(failure.message, failure.code);
     } catch (const std::exception& exception) {
-        std::fprintf(stderr, "calorvane-render: %s\n", exception.what());
-        return kExitFailure;
+        return fail(exception.what(), kExitFailure);
     }
 }

@@ -147,6 +147,11 @@ bool hostNameMatches(int index, const std::string& hostName, const model::Effect
     return nameKey(row->key) == nameKey(hostName);
 }
 
+std::string setNameAt(int index, const model::EffectVariant& variant) {
+    const ParameterRow* row = model::parameterRow(model::parameterAt(variant, index));
+    return row != nullptr && settable(*row) ? std::string(row->key) : std::string();
+}
+
 std::vector<std::string> acceptedParameters(const model::EffectVariant& variant) {
     std::vector<std::string> lines;
     for (const ParameterRow& row : model::parameterRows())

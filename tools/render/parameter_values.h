@@ -25,6 +25,9 @@ std::optional<ParameterSetting> parseParameterSetting(const std::string& assignm
 // Names that --set accepts in a layout, with what each takes, one per line.
 std::vector<std::string> acceptedParameters(const model::EffectVariant& variant = model::kMainVariant);
 
+// The name --set takes for host index `index`, or "" when --set cannot change it.
+std::string setNameAt(int index, const model::EffectVariant& variant = model::kMainVariant);
+
 // The parameter (Param::) a host name names (case and blanks do not matter), or -1.
 int parameterIndexByName(const std::string& name);
 

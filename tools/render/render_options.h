@@ -23,6 +23,11 @@ struct RenderOptions {
     bool useDouble = false;
     bool quiet = false;
     bool json = false;
+    bool overwrite = false;  // existing output files may be replaced
+    int rate = 0;            // sample rate of the output; 0 keeps the input's
+    int jobs = 0;            // files of a batch rendered at once; 0: one per core
+    std::optional<double> targetLufs;    // integrated loudness to bring the output to
+    std::optional<double> maxTruePeakDb; // dBTP the output must not pass
     bool listPresets = false;
     bool listParams = false;
     std::string plugin;
@@ -31,5 +36,10 @@ struct RenderOptions {
 // Every option, the units --set takes, the exit codes and examples.
 std::string renderHelp();
 
-// Null with a message in `error` when the command line is not usable.
+// Null with a message in `error` when the command line is not usable. Options take their value
+// as the next argument or after "=" (--preset=8); -p, -s, -b, -q, -d, -t, -j and -y are short
+// for --preset, --set, --bits, --quiet, --output-dir, --output-type, --jobs and --overwrite.
 std::optional<RenderOptions> parseRenderOptions(int argc, char** argv, std::string* error);
+
+// True when --json is on the command line: errors are then JSON too.
+bool wantsJson(int argc, char** argv);

@@ -40,23 +40,6 @@ double crestDb(const LevelReport& levels) {
     return levels.rms > 0 ? decibelsOf(levels.samplePeak) - decibelsOf(levels.rms) : 0.0;
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // JSON has no infinity: silence is null.
 std::string jsonNumber(double value, int decimals = 2) {
     if (!std::isfinite(value)) return "null";
@@ -73,6 +56,15 @@ std::string levelsJson(const LevelReport& levels) {
            ", \"integrated_lufs\": " + jsonNumber(levels.integratedLufs) +
            ", \"loudness_range_lu\": " + jsonNumber(levels.loudnessRangeLu) +
            ", \"non_finite_samples\": " + std::to_string(levels.nonFiniteSamples) + "}";
+}
+
+std::string deliveryJson(const LoudnessDelivery& delivery) {
+    if (!delivery.asked) return "null";
+    return "{\"target_lufs\": " + (delivery.hasTarget ? jsonNumber(delivery.targetLufs) : std::string("null")) +
+           ", \"max_true_peak_dbtp\": " +
+           (delivery.hasCeiling ? jsonNumber(delivery.maxTruePeakDb) : std::string("null")) +
+           ", \"effect_levels\": " + levelsJson(delivery.effect) + ", \"gain_db\": " + jsonNumber(delivery.gainDb) +
+           ", \"missed_by_lu\": " + jsonNumber(delivery.shortfallLu) + "}";
 }
 
 double audioSeconds(const FileReport& report) {
@@ -99,6 +91,7 @@ void printSummary(std::FILE* stream, const FileReport& report) {
                      dbText(decibelsOf(levels->truePeak)).c_str(),
                      dbText(decibelsOf(levels->samplePeak), 7).c_str(),
                      dbText(decibelsOf(levels->rms)).c_str(), dbText(crestDb(*levels), 5).c_str());
+    for (const std::string& warning : report.warnings) std::fprintf(stream, "warning:  %s\n", warning.c_str());
     if (report.in.nonFiniteSamples > 0)
         std::fprintf(
             stream,
@@ -108,6 +101,17 @@ void printSummary(std::FILE* stream, const FileReport& report) {
         std::fprintf(stream,
                      "warning:  the output's true peak is above 0 dBTP: a converter or encoder may "
                      "clip it\n");
+    if (report.delivery.asked) {
+        const LoudnessDelivery& delivery = report.delivery;
+        std::fprintf(stream, "effect:  %s LUFS  %s LU  %s dBTP  (before the gain after it: %+.2f dB)\n",
+                     dbText(delivery.effect.integratedLufs).c_str(), dbText(delivery.effect.loudnessRangeLu, 4).c_str(),
+                     dbText(decibelsOf(delivery.effect.truePeak)).c_str(), delivery.gainDb);
+        if (delivery.hasTarget && delivery.shortfallLu > 0.05)
+            std::fprintf(stream,
+                         "warning:  the output is %.1f LU below the target of %.1f LUFS: at the target its "
+                         "true peak would pass %.1f dBTP\n",
+                         delivery.shortfallLu, delivery.targetLufs, delivery.maxTruePeakDb);
+    }
     std::fprintf(stream, "largest gain reduction: %.1f dB   latency compensated: %d samples\n",
                  report.largestGainReductionDb, report.latencySamples);
     std::fprintf(stream, "speed:    %s realtime (plug-in alone %s)\n",
@@ -128,6 +132,7 @@ void printBatchLine(std::FILE* stream, const FileReport& report) {
         dbText(report.in.integratedLufs, 0).c_str(),
         dbText(decibelsOf(report.in.truePeak), 0).c_str(), report.largestGainReductionDb,
         seconds(report).c_str());
+    for (const std::string& warning : report.warnings) std::fprintf(stream, "        warning: %s\n", warning.c_str());
 }
 
 void printBatchTotal(std::FILE* stream, const std::vector<FileReport>& reports,
@@ -159,9 +164,13 @@ std::string reportJson(const FileReport& report) {
             ", \"fat\": " + (report.fat ? "true" : "false") + ", \"settings\": [";
     for (std::size_t i = 0; i < report.settings.size(); ++i)
         json += (i == 0 ? "" : ", ") + jsonString(report.settings[i]);
+    json += "], \"warnings\": [";
+    for (std::size_t i = 0; i < report.warnings.size(); ++i)
+        json += (i == 0 ? "" : ", ") + jsonString(report.warnings[i]);
     json += "], \"input_levels\": " + levelsJson(report.in) +
             ", \"output_levels\": " + levelsJson(report.out) +
             ", \"largest_gain_reduction_db\": " + jsonNumber(report.largestGainReductionDb) +
+            ", \"delivery\": " + deliveryJson(report.delivery) +
             ", \"latency_samples\": " + std::to_string(report.latencySamples) +
             ", \"wall_seconds\": " + jsonNumber(report.wallSeconds, 4) +
             ", \"plugin_seconds\": " + jsonNumber(report.pluginSeconds, 4) + "}";
@@ -176,4 +185,25 @@ std::string batchJson(const std::vector<FileReport>& reports) {
         files += (files.empty() ? "\n  " : ",\n  ") + reportJson(report);
     }
     return "{\"files\": [" + files + "\n], \"failed\": " + std::to_string(failed) + "}";
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string errorJson(const std::string& message, int exitCode) {
+    return "{\"error\": " + jsonString(message) + ", \"exit_code\": " + std::to_string(exitCode) + "}";
 }

@@ -16,11 +16,22 @@ struct LevelReport {
     std::size_t nonFiniteSamples = 0;
 };
 
+// --target-lufs and --max-true-peak: what the effect gave and the gain applied after it.
+struct LoudnessDelivery {
+    bool asked = false;
+    bool hasTarget = false, hasCeiling = false;
+    double targetLufs = 0, maxTruePeakDb = 0;
+    LevelReport effect;   // the effect's output before the gain
+    double gainDb = 0;
+    double shortfallLu = 0;  // how far below the target the ceiling held it (0: met)
+};
+
 struct FileReport {
     std::string input, output;
     bool rendered = false;
     int exitCode = 0;
     std::string error;  // why it failed
+    std::vector<std::string> warnings;  // what was read past or could not be met
 
     std::string format;  // of the output, as described to people
     int sampleRate = 0;
@@ -31,6 +42,7 @@ struct FileReport {
     std::vector<std::string> settings;
     LevelReport in, out;
     double largestGainReductionDb = 0;
+    LoudnessDelivery delivery;
     int latencySamples = 0;
     double wallSeconds = 0, pluginSeconds = 0;
 };
@@ -41,3 +53,8 @@ void printBatchTotal(std::FILE* stream, const std::vector<FileReport>& reports, 
 
 std::string reportJson(const FileReport& report);
 std::string batchJson(const std::vector<FileReport>& reports);
+
+// A JSON string literal, escaped.
+std::string jsonString(const std::string& text);
+// {"error": "...", "exit_code": N}: what --json prints when the run fails as a whole.
+std::string errorJson(const std::string& message, int exitCode);

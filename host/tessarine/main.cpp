@@ -423,6 +423,9 @@ int render(const Options& options) {
         const std::size_t totalInput =
             offline ? frames : frames + static_cast<std::size_t>(latency);
         std::size_t needed = totalInput;
+        // Offline: the first `latency` input frames of a pass deliver nothing, and a call that
+        // reaches their end consumes only up to it.
+        std::size_t swallow = offline ? static_cast<std::size_t>(latency) : 0;
         while (consumed < needed) {
             if (offline)
                 needed = static_cast<std::size_t>(
@@ -446,7 +449,9 @@ int render(const Options& options) {
                 store(frame, &out[0][static_cast<std::size_t>(i)],
                       &out[channelsPerInstance - 1][static_cast<std::size_t>(i)]);
             }
-            consumed += count;
+            const std::size_t used = swallow > 0 ? std::min(count, swallow) : count;
+            if (swallow > 0) swallow -= used;
+            consumed += used;
         }
     }
     for (double sample : result)

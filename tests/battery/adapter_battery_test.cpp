@@ -68,6 +68,11 @@ Stereo renderThrough(tessarine::HostedProcess& process, const AdapterType& type,
     Stereo output;
     if (type.offline) process.offlinePassStart();
     std::size_t consumed = 0, needed = frames;
+    // Offline: the first latency-many input frames deliver nothing, and a call that reaches
+    // their end consumes only up to it.
+    std::int32_t latency = 0;
+    if (type.offline) process.latency(&latency);
+    std::size_t swallow = static_cast<std::size_t>(latency);
     for (std::size_t call = 0; consumed < needed; ++call) {
         if (type.offline) needed = static_cast<std::size_t>(process.offlineInputNeed(static_cast<std::int32_t>(frames)));
         const std::size_t count =
@@ -79,7 +84,9 @@ Stereo renderThrough(tessarine::HostedProcess& process, const AdapterType& type,
         }
         const std::int32_t got = process.render(inputs, type.channels, outputs, type.channels,
                                                 static_cast<std::int32_t>(count));
-        consumed += count;
+        const std::size_t used = swallow > 0 ? std::min(count, swallow) : count;
+        if (swallow > 0) swallow -= used;
+        consumed += used;
         for (std::int32_t i = 0; i < got && output.size() < frames; ++i) {
             output.left.push_back(outL[static_cast<std::size_t>(i)]);
             output.right.push_back(type.channels == 2 ? outR[static_cast<std::size_t>(i)] : 0.0);

@@ -546,11 +546,16 @@ bool CPluginWrapper::RestoreChunk(const void* data, int size) {
 }
 
 int CPluginWrapper::Idle() {
+    // An effect asking for idle time from inside its own idle is not idled again within it.
+    if (inIdle) return idleCountdown;
+    inIdle = true;
     // Our child windows' close requests arrive here: the host's idle is our message loop.
     platform::dispatchChildWindowEvents();
     if (idleCountdown > 0) --idleCountdown;
-    if (editorOpen) return static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0));
-    return idleCountdown;
+    const int result =
+        editorOpen ? static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0)) : idleCountdown;
+    inIdle = false;
+    return result;
 }
 
 void CPluginWrapper::MouseDown(int h, int v) {

@@ -159,6 +159,7 @@ private:
     std::vector<std::vector<float>> workBuffers;
     int currentProgram = 0;
     int idleCountdown = 0;
+    bool inIdle = false;
     int announcedChunkSize = 0;
     int blockSize = 0;
     int sampleRate = 0;

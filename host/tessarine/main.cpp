@@ -426,11 +426,11 @@ int render(const Options& options) {
         // Offline: the first `latency` input frames of a pass deliver nothing, and a call that
         // reaches their end consumes only up to it.
         std::size_t swallow = offline ? static_cast<std::size_t>(latency) : 0;
-        while (consumed < needed) {
-            if (offline)
-                needed = static_cast<std::size_t>(
-                    process.offlineInputNeed(static_cast<std::int32_t>(frames)));
-            const std::size_t count = std::min(buffer, needed - consumed);
+        // The input need grows by the latency only once the first block is done: a file
+        // shorter than the latency still gets its whole first block.
+        while (consumed < needed || swallow > 0) {
+            const std::size_t count =
+                swallow > 0 ? std::min(buffer, swallow) : std::min(buffer, needed - consumed);
             if (count == 0) break;
             if (!bypassed && consumed + count > bypassFrame) {
                 process.setControl(1, StateToControlValue(1));
@@ -452,6 +452,9 @@ int render(const Options& options) {
             const std::size_t used = swallow > 0 ? std::min(count, swallow) : count;
             if (swallow > 0) swallow -= used;
             consumed += used;
+            if (offline)
+                needed = static_cast<std::size_t>(
+                    process.offlineInputNeed(static_cast<std::int32_t>(frames)));
         }
     }
     for (double sample : result)

@@ -424,9 +424,9 @@ TEST_F(StateTest, MutatedPayloadsNeverCrashAndApplyWhollyOrNotAtAll) {
 }
 
 // An effect that keeps its state in chunks: its chunk and the trailer, whatever the chunk's
-// size next to the program-by-program size (96 bytes for 4 parameters and 1 program).
+// size next to the program-by-program size (256 bytes for 4 parameters and 3 programs).
 TEST_F(StateTest, ProgramChunksOfAnySizeRoundTripThroughTheAdapter) {
-    for (const int size : {10, 88, 600}) {
+    for (const int size : {10, 248, 600}) {
         SCOPED_TRACE(size);
         fake.control->chunkSize = size;
         fake.control->chunkSeed = 17;

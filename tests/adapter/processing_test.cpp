@@ -75,7 +75,8 @@ TEST_F(FakeHostTest, EngineQuantumIsAskedAndKeptWithinTheBuffers) {
         const int calls = (300 + c.expected - 1) / c.expected;
         ASSERT_EQ(fake.control->processCalls, calls);
         for (int call = 0; call < calls; ++call)
-            EXPECT_EQ(fake.control->blockFrames[call], std::min(c.expected, 300 - call * c.expected));
+            EXPECT_EQ(fake.control->blockFrames[call],
+                      std::min(c.expected, 300 - call * c.expected));
         for (std::size_t k = 0; k < 300; ++k) ASSERT_EQ(out.left[k], delayed(k, 64)) << k;
     }
 }
@@ -213,7 +214,8 @@ TEST_F(FakeHostTest, LatencyBeyondTheDelayLineIsClamped) {
     EXPECT_EQ(latency, 65535);
     // Bypassed, the input arrives exactly 65,535 frames later, however the buffers fall.
     const Stereo out = run(*process, 65535 + 1000, 4096, {{0, true}});
-    for (std::size_t k = 0; k < out.left.size(); ++k) ASSERT_EQ(out.left[k], delayed(k, 65535)) << k;
+    for (std::size_t k = 0; k < out.left.size(); ++k)
+        ASSERT_EQ(out.left[k], delayed(k, 65535)) << k;
 }
 
 // The first block of an offline pass consumes exactly the latency and delivers nothing; then
@@ -251,7 +253,8 @@ TEST_F(FakeHostTest, OfflinePassFirstBlockTakesTheLatencyThenEveryBlockDeliversW
             ASSERT_LE(produced + count, output.size());  // a render delivers at most its input
             const float* in[1] = {input.data() + consumed};
             float* out[1] = {output.data() + produced};
-            const std::int32_t got = process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
+            const std::int32_t got =
+                process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
             delivered.push_back(got);
             const std::size_t used = swallow > 0 ? std::min(swallow, count) : count;
             if (swallow > 0) swallow -= used;
@@ -279,7 +282,8 @@ TEST_F(FakeHostTest, OfflineWithoutLatencyDeliversEveryBlock) {
     float* outputs[1] = {output.data()};
     EXPECT_EQ(process->render(inputs, 1, outputs, 1, 50), 50);
     EXPECT_EQ(process->offlineInputNeed(1000), 1000);
-    for (std::size_t k = 0; k < 50; ++k) ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
+    for (std::size_t k = 0; k < 50; ++k)
+        ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
 }
 
 // A state saved while audio runs (hosts save on their own): the blocks the effect skips meanwhile
@@ -299,7 +303,8 @@ TEST_F(FakeHostTest, BlocksSkippedWhileAStateIsSavedKeepTheAudioInTime) {
         auto render = [&](std::size_t count) {
             const float* in[1] = {input.data() + consumed};
             float* out[1] = {output.data() + produced};
-            const std::int32_t got = process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
+            const std::int32_t got =
+                process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
             consumed += count;
             produced += static_cast<std::size_t>(got);
         };
@@ -308,7 +313,9 @@ TEST_F(FakeHostTest, BlocksSkippedWhileAStateIsSavedKeepTheAudioInTime) {
             render(64);
         }
         // Output frame k answers input frame k - 64 in real time and input frame k offline.
-        auto dry = [&](std::size_t k) { return offline ? static_cast<float>(k + 1) : delayed(k, 64); };
+        auto dry = [&](std::size_t k) {
+            return offline ? static_cast<float>(k + 1) : delayed(k, 64);
+        };
         while (produced < gapStart) render(256);
         // The next 512 frames render while the state is being saved.
         struct During {
@@ -327,7 +334,7 @@ TEST_F(FakeHostTest, BlocksSkippedWhileAStateIsSavedKeepTheAudioInTime) {
         while (produced < total) render(256);
         for (std::size_t k = 0; k < total; ++k) {
             if (k >= gapStart && k < gapEnd) {
-                ASSERT_EQ(output[k], dry(k)) << k;  // unprocessed, and in time
+                ASSERT_EQ(output[k], dry(k)) << k;        // unprocessed, and in time
             } else if (k < gapEnd || k >= gapEnd + 64) {  // the effect's delay refills after it
                 ASSERT_EQ(output[k], 0.5f * dry(k)) << k;
             }

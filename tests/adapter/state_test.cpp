@@ -59,9 +59,9 @@ std::vector<unsigned char> chunkOf(std::int32_t type, const std::vector<unsigned
 // Builds a program-by-program payload: P values and a name per program.
 std::vector<unsigned char> statePayload(int params, int programs, float base, int current,
                                         std::uint32_t marker = 0x2001, int padding = 0) {
-    std::vector<unsigned char> payload(
-        16 + static_cast<std::size_t>(programs) * (64 + 4 * params) + static_cast<std::size_t>(padding),
-        0);
+    std::vector<unsigned char> payload(16 + static_cast<std::size_t>(programs) * (64 + 4 * params) +
+                                           static_cast<std::size_t>(padding),
+                                       0);
     putBig(payload, 0, static_cast<std::uint32_t>(params));
     putBig(payload, 4, static_cast<std::uint32_t>(programs));
     std::size_t at = 8;
@@ -133,7 +133,8 @@ bool expectedAfter(const std::vector<unsigned char>& payload, const EffectState&
     // A handful of records of at most 2^33 bytes each: no overflow in 64 bits.
     const std::int64_t record = 64 + 4 * static_cast<std::int64_t>(params);
     for (int g = 0; g < readPrograms; ++g)
-        if (8 + g * record + 64 + 4 * readParams > static_cast<std::int64_t>(size) - 8) return false;
+        if (8 + g * record + 64 + 4 * readParams > static_cast<std::int64_t>(size) - 8)
+            return false;
     *after = before;
     for (int g = 0; g < readPrograms; ++g) {
         const auto at = static_cast<std::size_t>(8 + g * record);
@@ -315,11 +316,13 @@ TEST_F(StateTest, PayloadsAreRefusedOnlyWhenTheyCannotBeReadOrApplied) {
         {"a fourth record over the trailer", with(4, 4), false},
         {"more parameters than bytes", with(0, 5), false},
         {"huge counts", with(0, 0x7fffffff), false},
-        {"both counts huge", [&] {
+        {"both counts huge",
+         [&] {
              auto payload = with(0, 0x66666666);
              putBig(payload, 4, 0x66666666);
              return payload;
-         }(), false},
+         }(),
+         false},
         {"negative program count", with(4, 0xffffffff), false},
         {"negative parameter count", with(0, 0xffffffff), false},
         {"counts wrapping to the length", with(0, 0x40000000), false},
@@ -437,7 +440,8 @@ TEST_F(StateTest, ProgramChunksOfAnySizeRoundTripThroughTheAdapter) {
         const auto payload = payloadOf(saved->saveChunk(kStateType));
         ASSERT_EQ(payload.size(), static_cast<std::size_t>(size + 8));
         for (int i = 0; i < size; ++i)
-            ASSERT_EQ(payload[static_cast<std::size_t>(i)], static_cast<unsigned char>(17 + i)) << i;
+            ASSERT_EQ(payload[static_cast<std::size_t>(i)], static_cast<unsigned char>(17 + i))
+                << i;
         EXPECT_EQ(getBig(payload, static_cast<std::size_t>(size)), 0x2001u);
         EXPECT_EQ(getBig(payload, static_cast<std::size_t>(size) + 4), 2u);
 

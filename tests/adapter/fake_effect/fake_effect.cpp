@@ -107,7 +107,8 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             }
             return 0;
         case effGetProgramName:
-            if (control.onProgramName != nullptr) control.onProgramName(control.onProgramNameContext);
+            if (control.onProgramName != nullptr)
+                control.onProgramName(control.onProgramNameContext);
             copyText(ptr, fake->programNames[fake->program]);
             return 0;
         case effGetChunk:

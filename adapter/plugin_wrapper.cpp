@@ -362,12 +362,16 @@ void CPluginWrapper::QueueMidiEvent(std::uint8_t b0, std::uint8_t b1, std::uint8
 
 void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* transport) {
     (void)transport;  // the effect always sees the fixed tempo and position
+    ProcessBlock(buffers, frames);
+}
+
+bool CPluginWrapper::ProcessBlock(float** buffers, int frames) {
     // Sequentially consistent: the state bridge sets its flag and then reads `busy`, and
     // neither side may see the other's old value.
     busy.store(true);
     if (chunkInProgress.load() != 0 || !loaded || buffers == nullptr || frames <= 0) {
         busy.store(false, std::memory_order_release);
-        return;
+        return false;
     }
     // Spins only while a producer writes one event: a few instructions.
     while (eventLock.exchange(1, std::memory_order_acquire) != 0) {
@@ -381,6 +385,7 @@ void CPluginWrapper::ProcessAudio(float** buffers, int frames, VstTimeInfo* tran
     timeInfo.flags &= ~kVstTransportChanged;
     deliveringEvents->numEvents = 0;
     busy.store(false, std::memory_order_release);
+    return true;
 }
 
 namespace {
@@ -427,13 +432,13 @@ int CPluginWrapper::ProgramStateSize() const {
 void CPluginWrapper::GetChunkSize(int* size) {
     if (size == nullptr) return;
     int announced = ProgramStateSize();
-    // An effect keeping its state in chunks may need more than the program-by-program size:
-    // ask it first, so the payload always fits what was announced.
+    // An effect keeping its state in chunks is asked first: its chunk and the trailer fill
+    // the payload exactly, so a restore finds the trailer at the end.
     if (loaded && (effect->flags & effFlagsProgramChunks) != 0) {
         void* data = nullptr;
         const std::intptr_t bytes = Dispatch(effGetChunk, 0, 0, &data, 0);
-        if (data != nullptr && bytes > 0 && bytes <= INT32_MAX - 1024 - 8 && bytes + 8 > announced)
-            announced = static_cast<int>(bytes + 8);
+        const bool usable = data != nullptr && bytes > 0 && bytes <= INT32_MAX - 1024 - 8;
+        announced = usable ? static_cast<int>(bytes + 8) : 8;
     }
     announcedChunkSize = announced;
     *size = announced;
@@ -446,22 +451,23 @@ void CPluginWrapper::WaitAndMarkChunkInProgress() {
     waitWhileBusy();
 }
 
-void CPluginWrapper::GetChunk(void* out) {
-    if (!loaded || out == nullptr) return;
+void CPluginWrapper::GetChunk(void* out) { SaveChunk(out); }
+
+bool CPluginWrapper::SaveChunk(void* out) {
+    if (!loaded || out == nullptr) return false;
     auto* bytes = static_cast<unsigned char*>(out);
     currentProgram = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
     if ((effect->flags & effFlagsProgramChunks) != 0) {
         void* data = nullptr;
-        const std::intptr_t length = Dispatch(effGetChunk, 0, 0, &data, 0);
-        std::intptr_t written = 0;
-        // Never more than the size announced to the host.
-        if (data != nullptr && length > 0 && length + 8 <= announcedChunkSize) {
-            std::memcpy(bytes, data, static_cast<std::size_t>(length));
-            written = length;
-        }
-        putBigEndian(bytes + written, kStateMarker);
-        putBigEndian(bytes + written + 4, static_cast<std::uint32_t>(currentProgram));
-        return;
+        std::intptr_t length = Dispatch(effGetChunk, 0, 0, &data, 0);
+        if (data == nullptr || length <= 0) length = 0;
+        // Exactly what was announced, or nothing: a chunk of another size would put the
+        // trailer where a restore does not look for it.
+        if (length + 8 != announcedChunkSize) return false;
+        if (length > 0) std::memcpy(bytes, data, static_cast<std::size_t>(length));
+        putBigEndian(bytes + length, kStateMarker);
+        putBigEndian(bytes + length + 4, static_cast<std::uint32_t>(currentProgram));
+        return true;
     }
     WaitAndMarkChunkInProgress();
     const int params = effect->numParams > 0 ? effect->numParams : 0;
@@ -483,6 +489,7 @@ void CPluginWrapper::GetChunk(void* out) {
     putBigEndian(at, kStateMarker);
     putBigEndian(at + 4, static_cast<std::uint32_t>(currentProgram));
     chunkInProgress.store(0, std::memory_order_release);
+    return true;
 }
 
 void CPluginWrapper::SetChunk(const void* data, int size) { RestoreChunk(data, size); }
@@ -490,29 +497,32 @@ void CPluginWrapper::SetChunk(const void* data, int size) { RestoreChunk(data, s
 bool CPluginWrapper::RestoreChunk(const void* data, int size) {
     if (!loaded || data == nullptr || size < 12) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
+    // The trailer is the last 8 bytes, whatever lies between it and the records.
     const std::uint32_t marker = getBigEndian(bytes + size - 8);
     if (marker != kStateMarker && marker != kOldStateMarker) return false;
     const auto program = static_cast<std::int32_t>(getBigEndian(bytes + size - 4));
     const bool programChunks = (effect->flags & effFlagsProgramChunks) != 0;
-    // Reading walks through the programs; a stored current program the effect lacks must
-    // not leave it on the last one walked.
+    const int loadedPrograms = effect->numPrograms > 0 ? effect->numPrograms : 0;
+    // A stored current program the effect lacks leaves it on the program it was on, not on
+    // the last one walked through.
     int selected = static_cast<int>(Dispatch(effGetProgram, 0, 0, nullptr, 0));
     if (!programChunks) {
-        // Everything is checked before anything changes: the counts must describe exactly
-        // the bytes given, so no record is read past the end and nothing is half restored.
+        // Checked before anything changes: every byte the restore reads lies before the
+        // trailer, so nothing is read past the payload and nothing is half restored.
         const auto storedParams = static_cast<std::int32_t>(getBigEndian(bytes));
         const auto storedPrograms = static_cast<std::int32_t>(getBigEndian(bytes + 4));
         if (storedParams < 0 || storedPrograms < 0) return false;
         const std::int64_t record = kProgramNameBytes + 4 * static_cast<std::int64_t>(storedParams);
-        // Divided rather than multiplied: two large counts would overflow the product.
-        const std::int64_t recordBytes = static_cast<std::int64_t>(size) - 16;
-        if (recordBytes < 0 || recordBytes % record != 0 || recordBytes / record != storedPrograms)
-            return false;
-        if (program < 0 || (storedPrograms > 0 && program >= storedPrograms)) return false;
-        WaitAndMarkChunkInProgress();
         const int params = std::min(storedParams, effect->numParams > 0 ? effect->numParams : 0);
-        const int programs =
-            std::min(storedPrograms, effect->numPrograms > 0 ? effect->numPrograms : 0);
+        const int programs = std::min(storedPrograms, loadedPrograms);
+        const std::int64_t recordsEnd = static_cast<std::int64_t>(size) - 8;
+        if (programs > 0) {
+            // The last record read starts (programs - 1) records in; divided rather than
+            // multiplied, as a huge stored count would overflow the product.
+            const std::int64_t room = recordsEnd - 8 - kProgramNameBytes - 4 * params;
+            if (room < 0 || (programs > 1 && record > room / (programs - 1))) return false;
+        }
+        WaitAndMarkChunkInProgress();
         const unsigned char* at = bytes + 8;
         for (int g = 0; g < programs; ++g, at += record) {
             Dispatch(effSetProgram, 0, g, nullptr, 0);
@@ -527,8 +537,7 @@ bool CPluginWrapper::RestoreChunk(const void* data, int size) {
         Dispatch(effSetChunk, 0, size - 8, const_cast<void*>(data), 0);
     }
     WaitAndMarkChunkInProgress();
-    const int programs = effect->numPrograms > 0 ? effect->numPrograms : 0;
-    if (program >= 0 && program < programs) selected = program;
+    if (program >= 0 && program < loadedPrograms) selected = program;
     Dispatch(effSetProgram, 0, selected, nullptr, 0);
     currentProgram = selected;
     chunkInProgress.store(0, std::memory_order_release);
@@ -537,11 +546,16 @@ bool CPluginWrapper::RestoreChunk(const void* data, int size) {
 }
 
 int CPluginWrapper::Idle() {
+    // An effect asking for idle time from inside its own idle is not idled again within it.
+    if (inIdle) return idleCountdown;
+    inIdle = true;
     // Our child windows' close requests arrive here: the host's idle is our message loop.
     platform::dispatchChildWindowEvents();
     if (idleCountdown > 0) --idleCountdown;
-    if (editorOpen) return static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0));
-    return idleCountdown;
+    const int result =
+        editorOpen ? static_cast<int>(Dispatch(effEditIdle, 0, 0, nullptr, 0)) : idleCountdown;
+    inIdle = false;
+    return result;
 }
 
 void CPluginWrapper::MouseDown(int h, int v) {

@@ -81,8 +81,15 @@ public:
     static VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                   void* ptr, float opt);
 
+    // ProcessAudio that says whether the effect processed the block: false while a state is
+    // read or written, without an effect or without frames (the buffers keep their input).
+    bool ProcessBlock(float** buffers, int frames);
+    // GetChunk that says whether it wrote the payload announced by the last GetChunkSize: an
+    // effect whose chunk has changed size since then cannot be saved whole.
+    bool SaveChunk(void* out);
     // SetChunk that says whether it restored anything: a payload that is too short, carries
-    // no state marker or declares counts its length does not hold changes nothing.
+    // no state marker, declares negative counts or would be read past its trailer changes
+    // nothing.
     bool RestoreChunk(const void* data, int size);
     int GetIdleCountdown() const { return idleCountdown; }
 
@@ -152,6 +159,7 @@ private:
     std::vector<std::vector<float>> workBuffers;
     int currentProgram = 0;
     int idleCountdown = 0;
+    bool inIdle = false;
     int announcedChunkSize = 0;
     int blockSize = 0;
     int sampleRate = 0;

@@ -141,7 +141,7 @@ TessStatus CWrapperProcess::GetChunk(std::int32_t type, unsigned char* chunk,
     WriteChunkHeader(chunk, total, type, GetType() != nullptr ? GetType()->GetProductCode() : 0,
                      kCompleteStateChunkName);
     std::memset(chunk + kChunkHeaderSize, 0, static_cast<std::size_t>(payload));
-    wrapper->GetChunk(chunk + kChunkHeaderSize);
+    if (!wrapper->SaveChunk(chunk + kChunkHeaderSize) && wrapper->IsLoaded()) return kTessFailed;
     return kTessNoError;
 }
 
@@ -173,7 +173,12 @@ void CWrapperProcess::MouseEvent(const TessMouseEvent& event) {
     if (event.kind == kTessMouseDown) wrapper->MouseDown(event.h, event.v);
 }
 
-std::int32_t CWrapperProcess::Idle() { return wrapper->Idle(); }
+// Also reached from the effect's own idle request: the wrapper may be on its way out.
+std::int32_t CWrapperProcess::Idle() { return wrapper != nullptr ? wrapper->Idle() : 0; }
+
+void CWrapperProcess::OnIdleRequest() {
+    if (CEffectGroup* group = GetPlugInGroup()) group->Idle();
+}
 
 void CWrapperProcess::ViewOffsetShown() { wrapper->SetViewOffset(true); }
 
@@ -262,8 +267,10 @@ std::int32_t CWrapperKELMProcess::Render(bool bypass) {
             std::memcpy(keyChannel.data(), io.key->samples + start, bytes);
         else
             std::memset(keyChannel.data(), 0, bytes);
-        wrapper->ProcessAudio(channels, count, nullptr);
-        if (bypass) {
+        // A block the effect skipped (a state being read or written) is heard as bypass: the
+        // input aligned by the latency, never the input itself, which would jump in time.
+        const bool processed = wrapper->ProcessBlock(channels, count);
+        if (bypass || !processed) {
             DelayFrames(io.input0->samples + start, io.input1->samples + start,
                         io.output0->samples + start, io.output1->samples + start, count);
         } else {
@@ -310,33 +317,52 @@ std::int32_t CWrapperOLPProcess::OfflineInputNeed(std::int32_t outputFrames) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
 }
 
-// The first `latency` output frames of a pass are dropped, however the host cuts its blocks:
-// output frame k answers input frame k, and every input frame is consumed exactly once.
+// The first block of a pass consumes exactly `latency` input frames and delivers nothing; a
+// first call shorter than that consumes what it has and the next calls the rest, never
+// reading past the input. From then on every call delivers as many frames as it consumes,
+// and the host supplies `latency` frames more, which feed the effect's tail.
 std::int32_t CWrapperOLPProcess::Render(bool bypass) {
     RenderScope scope(inRender);
     if (bypass) return CProcess::RenderBypassed();
     const Io io = Connections();
-    const std::int32_t frames = io.input0->frames;
-    if (firstBlock) extraInput = latency;
-    std::int32_t consumed = 0, produced = 0;
-    while (consumed < frames) {
+    const bool swallowing = firstBlock;
+    const std::int32_t frames =
+        swallowing ? std::min(io.input0->frames, swallowRemaining) : io.input0->frames;
+    std::int32_t produced = 0;
+    for (std::int32_t consumed = 0; consumed < frames;) {
         const std::int32_t count = std::min(frames - consumed, kBufferCapacity);
-        std::memcpy(channel0.data(), io.input0->samples + consumed, sizeof(float) * count);
-        std::memcpy(channel1.data(), io.input1->samples + consumed, sizeof(float) * count);
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(count);
+        const float* in0 = io.input0->samples + consumed;
+        const float* in1 = io.input1->samples + consumed;
+        std::memcpy(channel0.data(), in0, bytes);
+        std::memcpy(channel1.data(), in1, bytes);
         if (io.key != nullptr)
-            std::memcpy(keyChannel.data(), io.key->samples + consumed, sizeof(float) * count);
+            std::memcpy(keyChannel.data(), io.key->samples + consumed, bytes);
         else
-            std::memset(keyChannel.data(), 0, sizeof(float) * count);
-        wrapper->ProcessAudio(channels, count, nullptr);
-        const std::int32_t skip = std::min(swallowRemaining, count);
-        swallowRemaining -= skip;
-        const std::size_t kept = sizeof(float) * static_cast<std::size_t>(count - skip);
-        std::memcpy(io.output0->samples + produced, channel0.data() + skip, kept);
-        std::memcpy(io.output1->samples + produced, channel1.data() + skip, kept);
-        produced += count - skip;
+            std::memset(keyChannel.data(), 0, bytes);
+        // The delay line runs all along, so a block the effect skips (a state being read or
+        // written) is heard as the input aligned by the latency, as bypass would give it.
+        const bool processed = wrapper->ProcessBlock(channels, count);
+        if (swallowing) {
+            DelayFrames(in0, in1, nullptr, nullptr, count);
+        } else if (processed) {
+            DelayFrames(in0, in1, nullptr, nullptr, count);
+            std::memcpy(io.output0->samples + produced, channel0.data(), bytes);
+            std::memcpy(io.output1->samples + produced, channel1.data(), bytes);
+        } else {
+            DelayFrames(in0, in1, io.output0->samples + produced, io.output1->samples + produced,
+                        count);
+        }
+        if (!swallowing) produced += count;
         consumed += count;
     }
-    if (swallowRemaining == 0) firstBlock = false;
+    if (swallowing) {
+        swallowRemaining -= frames;
+        if (swallowRemaining == 0) {
+            firstBlock = false;
+            extraInput = latency;
+        }
+    }
     FinishRender(io, produced);
     return produced;
 }

@@ -38,6 +38,7 @@ public:
     static std::int32_t GetMaxQuantum();
 
     void SetControlValue(std::int32_t number, std::int32_t value) override;
+    bool MasterBypassOn() const override { return IsBypassed(); }
     void UpdateControlValue(std::int32_t number) override;
     void SampleRateChanged(double rate) override;
     TessStatus GetLatency(std::int32_t* frames) override;
@@ -53,7 +54,7 @@ public:
     void ViewOffsetShown() override;
     void ViewOffsetHidden() override;
 
-    void OnIdleRequest() override {}
+    void OnIdleRequest() override;
     void OnAutomate(int index, float value) override;
 
     CPluginWrapper* GetWrapper() const { return wrapper.get(); }

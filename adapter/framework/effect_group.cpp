@@ -4,6 +4,7 @@
 #include <new>
 
 #include "adapter/framework/plugin_control.h"
+#include "adapter/framework/process.h"
 #include "adapter/framework/vae_error.h"
 
 namespace {
@@ -41,6 +42,20 @@ void CEffectType::Describe(TessTypeInfo* info) const {
     const std::size_t count = std::min<std::size_t>(capabilities.size(), 8);
     info->capabilityCount = static_cast<std::int32_t>(count);
     std::copy_n(capabilities.begin(), count, info->capabilities);
+}
+
+void CEffectGroup::AttachProcess(CProcess* process) { processes.push_back(process); }
+
+void CEffectGroup::DetachProcess(CProcess* process) {
+    processes.erase(std::remove(processes.begin(), processes.end(), process), processes.end());
+}
+
+void CEffectGroup::Idle() {
+    if (idling) return;
+    idling = true;
+    // By index: an idle may close a view, never a process, but the list is read afresh.
+    for (std::size_t i = 0; i < processes.size(); ++i) processes[i]->HostIdle(false);
+    idling = false;
 }
 
 void CEffectGroup::SetProduct(const std::string& name, std::int32_t version) {

@@ -83,12 +83,21 @@ public:
     int GetRealTimeTypeCount() const { return realTimeTypes; }
     int GetOfflineTypeCount() const { return offlineTypes; }
 
+    // The library's live processes (main thread: created and destroyed there).
+    void AttachProcess(CProcess* process);
+    void DetachProcess(CProcess* process);
+    // The group's idle handling, for an effect that asks for idle time: every live process
+    // gets its periodic idle. A request made from inside that idle is not followed again.
+    virtual void Idle();
+
 private:
     std::string productName, makerName;
     std::int32_t productVersion = 0, makerCode = 0;
     std::vector<std::int32_t> properties;
     std::vector<std::unique_ptr<CEffectType>> types;
     int realTimeTypes = 0, offlineTypes = 0;
+    std::vector<CProcess*> processes;
+    bool idling = false;
 };
 
 // The library's group, installed by the plug-in's `NewPlugIn` and removed at termination.

@@ -26,9 +26,12 @@ CProcess::CProcess(CEffectType* type, double sampleRate)
     : type(type), sampleRate(sampleRate > 0 ? sampleRate : 0) {
     // The framework's own chunk: the values of every control.
     RegisterChunkType(kControlsChunkType, "Complete Controls State", 0);
+    if (CEffectGroup* group = GetPlugInGroup()) group->AttachProcess(this);
 }
 
-CProcess::~CProcess() = default;
+CProcess::~CProcess() {
+    if (CEffectGroup* group = GetPlugInGroup()) group->DetachProcess(this);
+}
 
 std::int32_t CProcess::AddControl(std::unique_ptr<CPluginControl> control) {
     if (control == nullptr) throw CVAEError(kTessFailed, "null control");
@@ -169,7 +172,7 @@ std::int32_t CProcess::HostRender(TessRenderIo* renderIo, bool hostBypassed) {
         (renderIo->key->samples == nullptr || renderIo->key->frames < frames))
         renderIo->key = nullptr;
     io = renderIo;
-    const std::int32_t produced = hostBypassed ? RenderBypassed() : Render(IsMasterBypassed());
+    const std::int32_t produced = hostBypassed ? RenderBypassed() : Render(MasterBypassOn());
     io = nullptr;
     return produced;
 }

@@ -88,6 +88,9 @@ public:
 
     // Whether the master bypass control is on (engine thread, any time).
     bool IsMasterBypassed() const;
+    // The bypass that `Render` is given: the control's state unless the process keeps its
+    // own reading of the host's value.
+    virtual bool MasterBypassOn() const { return IsMasterBypassed(); }
 
 private:
     CEffectType* type;

@@ -438,11 +438,14 @@ int render(const Options& options) {
         const std::size_t totalInput =
             offline ? frames : frames + static_cast<std::size_t>(latency);
         std::size_t needed = totalInput;
-        while (consumed < needed) {
-            if (offline)
-                needed = static_cast<std::size_t>(
-                    process.offlineInputNeed(static_cast<std::int32_t>(frames)));
-            const std::size_t count = std::min(buffer, needed - consumed);
+        // Offline: the first `latency` input frames of a pass deliver nothing, and a call that
+        // reaches their end consumes only up to it.
+        std::size_t swallow = offline ? static_cast<std::size_t>(latency) : 0;
+        // The input need grows by the latency only once the first block is done: a file
+        // shorter than the latency still gets its whole first block.
+        while (consumed < needed || swallow > 0) {
+            const std::size_t count =
+                swallow > 0 ? std::min(buffer, swallow) : std::min(buffer, needed - consumed);
             if (count == 0) break;
             if (!bypassed && consumed + count > bypassFrame) {
                 process.setControl(1, StateToControlValue(1));
@@ -461,7 +464,12 @@ int render(const Options& options) {
                 store(frame, &out[0][static_cast<std::size_t>(i)],
                       &out[channelsPerInstance - 1][static_cast<std::size_t>(i)]);
             }
-            consumed += count;
+            const std::size_t used = swallow > 0 ? std::min(count, swallow) : count;
+            if (swallow > 0) swallow -= used;
+            consumed += used;
+            if (offline)
+                needed = static_cast<std::size_t>(
+                    process.offlineInputNeed(static_cast<std::int32_t>(frames)));
         }
     }
     for (double sample : result)

@@ -55,7 +55,14 @@ TEST_F(FakeHostTest, ProbingChoosesTheKindFromTheDisplayTexts) {
 TEST_F(FakeHostTest, ProbingAndLearningRestoreEveryParameter) {
     auto process = create(code("KCVm"));
     ASSERT_NE(process, nullptr);
-    // Defaults of the stand-in: 0.25, 0, 0.5, 0.5; the controls start there too.
+    // Probing ends at 1.0 and learning at the last step: the effect itself must hold its
+    // defaults (0.25, 0, 0.5, 0.5) again afterwards.
+    AEffect* effect = fake.control->last;
+    ASSERT_NE(effect, nullptr);
+    const float defaults[kFakeParameterCount] = {0.25f, 0.0f, 0.5f, 0.5f};
+    for (int i = 0; i < kFakeParameterCount; ++i)
+        EXPECT_EQ(effect->getParameter(effect, i), defaults[i]) << i;
+    // The controls start there too.
     EXPECT_EQ(static_cast<float>(ControlValueToContinuous(process->controlValue(2), 0, 1)), 0.25f);
     EXPECT_EQ(process->controlValue(3), INT32_MIN);
     EXPECT_EQ(process->controlText(4, process->controlValue(4)), "632.50 Hz");

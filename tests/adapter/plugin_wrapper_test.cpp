@@ -183,11 +183,17 @@ TEST_F(PluginWrapperTest, ParameterSetsThatAVstHostWouldNotSendAreDropped) {
 }
 
 TEST_F(PluginWrapperTest, IdleRequestsAndDisplayUpdatesReachTheOwner) {
+    fake.control->numPrograms = 3;
     wrapper.LoadEffect(fakeEffectPath().c_str());
     call(audioMasterIdle);
     EXPECT_EQ(owner.idleRequests, 1);
+    // The effect moves to another program itself; a display update makes the wrapper ask.
+    AEffect* effect = fake.control->last;
+    ASSERT_NE(effect, nullptr);
+    effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0);
+    ASSERT_EQ(wrapper.GetCurrentProgram(), 0);
     EXPECT_EQ(call(audioMasterUpdateDisplay), 0);
-    EXPECT_EQ(wrapper.GetCurrentProgram(), 0);
+    EXPECT_EQ(wrapper.GetCurrentProgram(), 2);
 }
 
 TEST_F(PluginWrapperTest, EntryExportedOnlyAsUpperCaseMainIsFound) {

@@ -2,6 +2,8 @@
 // latency; channel 1 at half level), through wrapper.so and the host simulator.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "adapter/framework/control_value.h"
@@ -65,10 +67,34 @@ TEST_F(FakeHostTest, EngineQuantumIsAskedAndKeptWithinTheBuffers) {
         library->setMaximumQuantum(c.quantum);
         auto process = create(code("KCVm"));
         ASSERT_NE(process, nullptr);
-        EXPECT_EQ(fake.control->blockSize, c.expected) << c.gestalt << " " << c.quantum;
+        SCOPED_TRACE(std::to_string(c.gestalt) + " " + std::to_string(c.quantum));
+        EXPECT_EQ(fake.control->blockSize, c.expected);
+        // And it renders in blocks of that size.
         fake.control->processCalls = 0;
-        run(*process, 300, 300);  // and it renders
-        EXPECT_GE(fake.control->processCalls, 1);
+        const Stereo out = run(*process, 300, 300);
+        const int calls = (300 + c.expected - 1) / c.expected;
+        ASSERT_EQ(fake.control->processCalls, calls);
+        for (int call = 0; call < calls; ++call)
+            EXPECT_EQ(fake.control->blockFrames[call],
+                      std::min(c.expected, 300 - call * c.expected));
+        for (std::size_t k = 0; k < 300; ++k) ASSERT_EQ(out.left[k], delayed(k, 64)) << k;
+    }
+}
+
+// The master bypass is on when the host's latest value for it is above 0.
+TEST_F(FakeHostTest, MasterBypassFollowsWhetherTheHostsValueIsAboveZero) {
+    fake.control->latency = 0;
+    auto process = create(code("KCVm"));
+    ASSERT_NE(process, nullptr);
+    const std::pair<std::int32_t, bool> cases[] = {
+        {INT32_MIN, false}, {-1, false}, {0, false}, {1, true}, {INT32_MAX, true}, {0, false}};
+    for (const auto& [value, bypassed] : cases) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(process->setControl(1, value), kTessNoError);
+        const Stereo out = run(*process, 64, 64);
+        // Channel 1: the effect halves it, the bypass does not.
+        for (std::size_t k = 0; k < 64; ++k)
+            ASSERT_EQ(out.right[k], (bypassed ? -1.0f : -0.5f) * static_cast<float>(k + 1)) << k;
     }
 }
 
@@ -138,23 +164,44 @@ TEST_F(FakeHostTest, KeyChannelsCarryTheSelectedKeyInputOrZeros) {
     EXPECT_EQ(fake.control->keyMagnitude, 2 * 64 * 0.25);  // both key channels
 }
 
-TEST_F(FakeHostTest, HostBuffersOfZeroAndOfTheFullCapacityWork) {
+TEST_F(FakeHostTest, HostBuffersOfZeroAndBeyondTheFullCapacityWork) {
     fake.control->latency = 100;
     library->setMaximumQuantum(65536);
+    // Two calls of 65,536 and 65,537 frames of one ramp; the second is longer than the work
+    // buffers and is processed in pieces.
+    const std::size_t total = 65536 + 65537;
+    const std::vector<float> left = ramp(total + 100), right = ramp(total + 100, -1.0f);
     for (std::int32_t code4 : {code("KCVm"), code("KCVa")}) {
+        const bool offline = code4 == code("KCVa");
+        SCOPED_TRACE(offline ? "offline" : "real time");
         auto process = create(code4);
         ASSERT_NE(process, nullptr);
-        const std::vector<float> left = ramp(65537), right = ramp(65537);
-        std::vector<float> outLeft(65537), outRight(65537);
+        std::vector<float> outLeft(total, -7.0f), outRight(total, -7.0f);
         const float* inputs[2] = {left.data(), right.data()};
         float* outputs[2] = {outLeft.data(), outRight.data()};
         EXPECT_EQ(process->render(inputs, 2, outputs, 2, 0), 0);
-        if (code4 == code("KCVa")) process->offlinePassStart();
-        const std::int32_t produced = process->render(inputs, 2, outputs, 2, 65536);
-        EXPECT_EQ(produced, code4 == code("KCVa") ? 65536 - 100 : 65536);
-        EXPECT_EQ(outLeft[1000], code4 == code("KCVa") ? 1001.0f : 901.0f);
-        // Longer than the work buffers: processed in pieces, nothing overruns.
-        EXPECT_EQ(process->render(inputs, 2, outputs, 2, 65537), 65537);
+        std::size_t consumed = 0, produced = 0;
+        if (offline) {
+            // The pass's first block takes the latency and delivers nothing.
+            process->offlinePassStart();
+            EXPECT_EQ(process->render(inputs, 2, outputs, 2, 65536), 0);
+            consumed = 100;
+        }
+        for (const std::size_t count : {std::size_t{65536}, std::size_t{65537}}) {
+            const float* in[2] = {left.data() + consumed, right.data() + consumed};
+            float* out[2] = {outLeft.data() + produced, outRight.data() + produced};
+            ASSERT_EQ(process->render(in, 2, out, 2, static_cast<std::int32_t>(count)),
+                      static_cast<std::int32_t>(count));
+            consumed += count;
+            produced += count;
+        }
+        // Real time: the input delayed by the latency; offline: aligned, the latency removed.
+        for (std::size_t k = 0; k < produced; ++k) {
+            const float expected = offline ? static_cast<float>(k + 1) : delayed(k, 100);
+            ASSERT_EQ(outLeft[k], expected) << k;
+            ASSERT_EQ(outRight[k], -0.5f * expected) << k;
+        }
+        EXPECT_EQ(produced, total);
     }
 }
 
@@ -165,37 +212,59 @@ TEST_F(FakeHostTest, LatencyBeyondTheDelayLineIsClamped) {
     std::int32_t latency = 0;
     process->latency(&latency);
     EXPECT_EQ(latency, 65535);
-    const Stereo out = run(*process, 1024, 256, {{0, true}});
-    EXPECT_EQ(out.left[1000], 0.0f);  // still inside the delay
+    // Bypassed, the input arrives exactly 65,535 frames later, however the buffers fall.
+    const Stereo out = run(*process, 65535 + 1000, 4096, {{0, true}});
+    for (std::size_t k = 0; k < out.left.size(); ++k)
+        ASSERT_EQ(out.left[k], delayed(k, 65535)) << k;
 }
 
-TEST_F(FakeHostTest, OfflinePassDropsExactlyTheLatencyAndAsksForAsMuchMoreInput) {
+// The first block of an offline pass consumes exactly the latency and delivers nothing; then
+// every call delivers what it consumes, and the host supplies the latency's frames more. A
+// first call shorter than the latency consumes what it has, and the next the rest.
+TEST_F(FakeHostTest, OfflinePassFirstBlockTakesTheLatencyThenEveryBlockDeliversWhatItTakes) {
     fake.control->latency = 64;
     auto process = create(code("KCVa"));
     ASSERT_NE(process, nullptr);
-    for (int pass = 0; pass < 2; ++pass) {  // a second pass starts over
-        ASSERT_EQ(process->offlinePassStart(), kTessNoError);
+    struct Case {
+        std::int32_t first;
+        std::vector<std::int32_t> delivered;  // for the first calls: `first`, then 40 each
+    };
+    const Case cases[] = {
+        {64, {0, 40, 40}},
+        {1000, {0, 40, 40}},
+        {40, {0, 0, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        ASSERT_EQ(process->offlinePassStart(), kTessNoError);  // each pass starts over
         EXPECT_EQ(process->offlineInputNeed(1000), 1000);
-        const std::vector<float> input = ramp(1064);
-        std::vector<float> output(1064, -7.0f);
-        const float* inputs[1] = {input.data()};
-        float* outputs[1] = {output.data()};
-        // Blocks of 40: the first one lies wholly inside the latency and delivers nothing.
-        std::size_t consumed = 0, produced = 0;
+        const std::vector<float> input = ramp(1064 + 1000);
+        std::vector<float> output(input.size(), -7.0f);
+        // The host written to that contract: while the latency is being taken, a call
+        // consumes at most what remains of it.
+        std::size_t consumed = 0, produced = 0, swallow = 64;
         std::vector<std::int32_t> delivered;
-        while (consumed < 1064) {
-            const auto count =
-                static_cast<std::int32_t>(std::min<std::size_t>(40, 1064 - consumed));
-            const float* in[1] = {inputs[0] + consumed};
-            float* out[1] = {outputs[0] + produced};
-            const std::int32_t got = process->render(in, 1, out, 1, count);
+        for (int call = 0; consumed < static_cast<std::size_t>(process->offlineInputNeed(1000));
+             ++call) {
+            ASSERT_LT(call, 100);
+            const std::size_t left = process->offlineInputNeed(1000) - consumed;
+            const std::size_t count =
+                std::min<std::size_t>(call == 0 ? static_cast<std::size_t>(c.first) : 40, left);
+            ASSERT_LE(produced + count, output.size());  // a render delivers at most its input
+            const float* in[1] = {input.data() + consumed};
+            float* out[1] = {output.data() + produced};
+            const std::int32_t got =
+                process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
             delivered.push_back(got);
-            consumed += static_cast<std::size_t>(count);
+            const std::size_t used = swallow > 0 ? std::min(swallow, count) : count;
+            if (swallow > 0) swallow -= used;
+            consumed += used;
             produced += static_cast<std::size_t>(got);
         }
-        EXPECT_EQ(delivered[0], 0);
-        EXPECT_EQ(delivered[1], 16);
+        for (std::size_t i = 0; i < c.delivered.size(); ++i)
+            EXPECT_EQ(delivered[i], c.delivered[i]) << i;
         EXPECT_EQ(process->offlineInputNeed(1000), 1064);
+        EXPECT_EQ(consumed, 1064u);
         ASSERT_EQ(produced, 1000u);
         for (std::size_t k = 0; k < 1000; ++k)
             ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
@@ -213,7 +282,64 @@ TEST_F(FakeHostTest, OfflineWithoutLatencyDeliversEveryBlock) {
     float* outputs[1] = {output.data()};
     EXPECT_EQ(process->render(inputs, 1, outputs, 1, 50), 50);
     EXPECT_EQ(process->offlineInputNeed(1000), 1000);
-    EXPECT_EQ(output[0], 0.5f);
+    for (std::size_t k = 0; k < 50; ++k)
+        ASSERT_EQ(output[k], 0.5f * static_cast<float>(k + 1)) << k;
+}
+
+// A state saved while audio runs (hosts save on their own): the blocks the effect skips meanwhile
+// carry the input aligned by the latency, as bypass does, never the input itself.
+TEST_F(FakeHostTest, BlocksSkippedWhileAStateIsSavedKeepTheAudioInTime) {
+    fake.control->latency = 64;
+    library->setMaximumQuantum(32);
+    for (const std::int32_t code4 : {code("KCVs"), code("KCVa")}) {
+        const bool offline = code4 == code("KCVa");
+        SCOPED_TRACE(offline ? "offline" : "real time");
+        auto process = create(code4);
+        ASSERT_NE(process, nullptr);
+        const std::size_t total = 2048, gapStart = 1024, gapEnd = 1536;
+        const std::vector<float> input = ramp(total + 64);
+        std::vector<float> output(total + 64, -7.0f);
+        std::size_t consumed = 0, produced = 0;
+        auto render = [&](std::size_t count) {
+            const float* in[1] = {input.data() + consumed};
+            float* out[1] = {output.data() + produced};
+            const std::int32_t got =
+                process->render(in, 1, out, 1, static_cast<std::int32_t>(count));
+            consumed += count;
+            produced += static_cast<std::size_t>(got);
+        };
+        if (offline) {
+            process->offlinePassStart();
+            render(64);
+        }
+        // Output frame k answers input frame k - 64 in real time and input frame k offline.
+        auto dry = [&](std::size_t k) {
+            return offline ? static_cast<float>(k + 1) : delayed(k, 64);
+        };
+        while (produced < gapStart) render(256);
+        // The next 512 frames render while the state is being saved.
+        struct During {
+            std::function<void()> render;
+            int calls = 0;
+        } during{[&] { render(gapEnd - gapStart); }};
+        fake.control->onProgramName = [](void* context) {
+            auto* self = static_cast<During*>(context);
+            if (self->calls++ == 0) self->render();
+        };
+        fake.control->onProgramNameContext = &during;
+        EXPECT_FALSE(process->saveChunk(code("All ")).empty());
+        fake.control->onProgramName = nullptr;
+        ASSERT_EQ(during.calls, 1);
+        ASSERT_EQ(produced, gapEnd);
+        while (produced < total) render(256);
+        for (std::size_t k = 0; k < total; ++k) {
+            if (k >= gapStart && k < gapEnd) {
+                ASSERT_EQ(output[k], dry(k)) << k;        // unprocessed, and in time
+            } else if (k < gapEnd || k >= gapEnd + 64) {  // the effect's delay refills after it
+                ASSERT_EQ(output[k], 0.5f * dry(k)) << k;
+            }
+        }
+    }
 }
 
 TEST_F(FakeHostTest, SampleRateChangesReachTheEffectWithinItsRange) {

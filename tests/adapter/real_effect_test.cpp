@@ -193,6 +193,7 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
     TempFolder folder;
     writeWav(folder / "mono.wav", music(1, 30000));
     writeWav(folder / "stereo.wav", music(2, 30000));
+    writeWav(folder / "short.wav", music(1, 400));  // shorter than the latency, 639
     const std::string settings = " --set Drive=6 --set Ceiling=-1 --set Mix=80";
     struct Case {
         const char* file;
@@ -206,8 +207,9 @@ TEST(RealEffect, EveryTypeRendersWhatCalorvaneRenderRenders) {
         {"mono.wav", "kelm-stereo", "32", "512"},   {"mono.wav", "kelm-mono", "32", "300"},
         {"mono.wav", "offlane", "32", "512"},       {"mono.wav", "offlane", "32", "100"},
         {"stereo.wav", "kelm-stereo", "32", "512"}, {"stereo.wav", "kelm-stereo", "512", "1000"},
+        {"short.wav", "offlane", "32", "512"},      {"short.wav", "kelm-mono", "32", "512"},
     };
-    for (const std::string file : {"mono.wav", "stereo.wav"}) {
+    for (const std::string file : {"mono.wav", "stereo.wav", "short.wav"}) {
         const CommandResult reference =
             run(kRender + " '" + folder / file + "' '" + folder / ("ref-" + file) +
                 "' --format float --quiet" + settings);

@@ -58,8 +58,9 @@ std::vector<unsigned char> chunkOf(std::int32_t type, const std::vector<unsigned
 
 // Builds a program-by-program payload: P values and a name per program.
 std::vector<unsigned char> statePayload(int params, int programs, float base, int current,
-                                        std::uint32_t marker = 0x2001) {
-    std::vector<unsigned char> payload(16 + static_cast<std::size_t>(programs) * (64 + 4 * params),
+                                        std::uint32_t marker = 0x2001, int padding = 0) {
+    std::vector<unsigned char> payload(16 + static_cast<std::size_t>(programs) * (64 + 4 * params) +
+                                           static_cast<std::size_t>(padding),
                                        0);
     putBig(payload, 0, static_cast<std::uint32_t>(params));
     putBig(payload, 4, static_cast<std::uint32_t>(programs));
@@ -72,6 +73,7 @@ std::vector<unsigned char> statePayload(int params, int programs, float base, in
             putBig(payload, at,
                    bitsOf(base + 0.01f * static_cast<float>(g) + 0.1f * static_cast<float>(i)));
     }
+    at += static_cast<std::size_t>(padding);
     putBig(payload, at, marker);
     putBig(payload, at + 4, static_cast<std::uint32_t>(current));
     return payload;
@@ -108,8 +110,12 @@ EffectState readEffect(AEffect* effect) {
     return state;
 }
 
-// What a restore of `payload` must leave, worked out independently of the adapter; false when
-// the payload must be refused.
+// What a restore of `payload` must leave, worked out from the layout alone; false when the
+// payload must be refused. The trailer is the last 8 bytes. Program g's record starts at
+// 8 + g * (64 + 4 * stored P); the restore reads the name and as many values as the effect
+// has parameters from each record the effect has a program for, and every byte it reads must
+// lie before the trailer. Negative counts describe no records. A current program the effect
+// lacks leaves it on its program.
 bool expectedAfter(const std::vector<unsigned char>& payload, const EffectState& before,
                    EffectState* after) {
     const std::size_t size = payload.size();
@@ -120,19 +126,23 @@ bool expectedAfter(const std::vector<unsigned char>& payload, const EffectState&
     const auto programs = static_cast<std::int32_t>(getBig(payload, 4));
     const auto current = static_cast<std::int32_t>(getBig(payload, size - 4));
     if (params < 0 || programs < 0) return false;
-    const std::int64_t record = 64 + 4 * static_cast<std::int64_t>(params);
-    // In double: the product of two large counts does not fit 64 bits.
-    if (16 + static_cast<double>(record) * programs != static_cast<double>(size)) return false;
-    if (current < 0 || (programs > 0 && current >= programs)) return false;
-    *after = before;
     const int loadedPrograms = static_cast<int>(before.names.size());
-    for (int g = 0; g < std::min(programs, loadedPrograms); ++g) {
-        const std::size_t at = 8 + static_cast<std::size_t>(g * record);
+    const int loadedParams = before.values.empty() ? 0 : static_cast<int>(before.values[0].size());
+    const int readPrograms = std::min(programs, loadedPrograms);
+    const int readParams = std::min(params, loadedParams);
+    // A handful of records of at most 2^33 bytes each: no overflow in 64 bits.
+    const std::int64_t record = 64 + 4 * static_cast<std::int64_t>(params);
+    for (int g = 0; g < readPrograms; ++g)
+        if (8 + g * record + 64 + 4 * readParams > static_cast<std::int64_t>(size) - 8)
+            return false;
+    *after = before;
+    for (int g = 0; g < readPrograms; ++g) {
+        const auto at = static_cast<std::size_t>(8 + g * record);
         char name[kVstMaxProgNameLen + 1] = {};
         std::memcpy(name, payload.data() + at, std::min<std::size_t>(64, kVstMaxProgNameLen));
         after->names[static_cast<std::size_t>(g)] = name;
         auto& values = after->values[static_cast<std::size_t>(g)];
-        for (int i = 0; i < std::min<int>(params, static_cast<int>(values.size())); ++i) {
+        for (int i = 0; i < readParams; ++i) {
             const float stored =
                 floatOf(getBig(payload, at + 64 + 4 * static_cast<std::size_t>(i)));
             // The set filter: finite values only, clamped, and none the effect already holds.
@@ -141,7 +151,7 @@ bool expectedAfter(const std::vector<unsigned char>& payload, const EffectState&
                 held = std::clamp(stored, 0.0f, 1.0f);
         }
     }
-    if (current < loadedPrograms) after->current = current;
+    if (current >= 0 && current < loadedPrograms) after->current = current;
     return true;
 }
 
@@ -243,74 +253,103 @@ TEST_F(StateTest, RestoresWhatFitsAndFindsEveryRecordAtItsStoredPlace) {
         const char* what;
         int params, programs, current;
         std::uint32_t marker;
+        int padding;
+        int selected;  // the program the effect is on afterwards
     };
     const Case cases[] = {
-        {"more parameters and programs than loaded", 6, 5, 2, 0x2001},
-        {"fewer parameters and programs", 2, 2, 1, 0x2001},
-        {"the older marker", 4, 3, 0, 0x2000},
-        {"a current program the loaded effect lacks", 4, 5, 4, 0x2001},
+        {"more parameters and programs than loaded", 6, 5, 2, 0x2001, 0, 2},
+        {"fewer parameters and programs", 2, 2, 1, 0x2001, 0, 1},
+        {"the older marker", 4, 3, 0, 0x2000, 0, 0},
+        {"a current program the loaded effect lacks", 4, 6, 5, 0x2001, 0, 0},
+        {"one stored program, the current one beyond it", 4, 1, 3, 0x2001, 0, 3},
+        {"padding before the trailer", 4, 3, 2, 0x2001, 4, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto process = withPrograms(3);
+        auto process = withPrograms(4);
         ASSERT_NE(process, nullptr);
         const EffectState before = readEffect(effect);
-        const auto payload = statePayload(c.params, c.programs, 0.2f, c.current, c.marker);
+        const auto payload =
+            statePayload(c.params, c.programs, 0.2f, c.current, c.marker, c.padding);
         EffectState expected;
         ASSERT_TRUE(expectedAfter(payload, before, &expected));
         ASSERT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, payload)), kTessNoError);
-        EXPECT_TRUE(readEffect(effect) == expected);
+        const EffectState after = readEffect(effect);
+        EXPECT_TRUE(after == expected);
+        EXPECT_EQ(after.current, c.selected);
         // Without a view, idle counts down the two calls a restore asks for.
         EXPECT_EQ(process->idle(), 1);
         EXPECT_EQ(process->idle(), 0);
-        EXPECT_EQ(expected.names[1], c.programs > 1 ? "Stored 1" : "Program 2");
+        EXPECT_EQ(after.names[0], "Stored 0");
+        EXPECT_EQ(after.names[1], c.programs > 1 ? "Stored 1" : "Program 2");
         // The value of program 1's parameter 1 comes from its own record.
         if (c.params > 1 && c.programs > 1) {
-            EXPECT_FLOAT_EQ(readEffect(effect).values[1][1], 0.31f);
+            EXPECT_FLOAT_EQ(after.values[1][1], 0.31f);
         }
     }
 }
 
-TEST_F(StateTest, BadPayloadsChangeNothingAndReportFailure) {
+TEST_F(StateTest, PayloadsAreRefusedOnlyWhenTheyCannotBeReadOrApplied) {
+    // 4 parameters and 3 programs stored, program 1 current; the effect has 4 programs.
     const auto good = statePayload(4, 3, 0.3f, 1);
     struct Case {
         const char* what;
         std::vector<unsigned char> payload;
+        bool restored;
     };
     auto with = [&](std::size_t at, std::uint32_t value) {
         auto payload = good;
         putBig(payload, at, value);
         return payload;
     };
+    auto grown = [&](std::size_t bytes) {
+        auto payload = good;
+        payload.resize(payload.size() + bytes, 0);
+        return payload;
+    };
     std::vector<Case> cases = {
-        {"empty", {}},
-        {"eleven bytes", std::vector<unsigned char>(good.end() - 11, good.end())},
-        {"wrong marker", with(good.size() - 8, 0x2002)},
-        {"one byte short", std::vector<unsigned char>(good.begin(), good.end() - 1)},
-        {"trailer only", std::vector<unsigned char>(good.end() - 12, good.end())},
-        {"more programs than bytes", with(4, 4)},
-        {"more parameters than bytes", with(0, 5)},
-        {"huge counts", with(0, 0x7fffffff)},
-        {"both counts huge", [&] {
+        {"empty", {}, false},
+        {"eleven bytes", std::vector<unsigned char>(good.end() - 11, good.end()), false},
+        {"wrong marker", with(good.size() - 8, 0x2002), false},
+        {"one byte short", std::vector<unsigned char>(good.begin(), good.end() - 1), false},
+        {"trailer only", std::vector<unsigned char>(good.end() - 12, good.end()), false},
+        {"a fourth record over the trailer", with(4, 4), false},
+        {"more parameters than bytes", with(0, 5), false},
+        {"huge counts", with(0, 0x7fffffff), false},
+        {"both counts huge",
+         [&] {
              auto payload = with(0, 0x66666666);
              putBig(payload, 4, 0x66666666);
              return payload;
-         }()},
-        {"negative count", with(4, 0xffffffff)},
-        {"counts wrapping to the length", with(0, 0x40000000)},
-        {"negative current program", with(good.size() - 4, 0xffffffff)},
-        {"current program beyond the stored ones", with(good.size() - 4, 3)},
+         }(),
+         false},
+        {"negative program count", with(4, 0xffffffff), false},
+        {"negative parameter count", with(0, 0xffffffff), false},
+        {"counts wrapping to the length", with(0, 0x40000000), false},
+        {"bytes after the trailer", grown(4), false},
+        {"the good payload", good, true},
+        {"a current program beyond the stored ones that the effect has", with(good.size() - 4, 3),
+         true},
+        {"a current program the effect lacks", with(good.size() - 4, 9), true},
+        {"a negative current program", with(good.size() - 4, 0xffffffff), true},
+        {"no programs stored", statePayload(4, 0, 0.3f, 2), true},
+        {"padding before the trailer", statePayload(4, 3, 0.45f, 2, 0x2001, 12), true},
     };
-    auto process = withPrograms(3);
+    auto process = withPrograms(4);
     ASSERT_NE(process, nullptr);
-    const EffectState before = readEffect(effect);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EffectState unused;
-        ASSERT_FALSE(expectedAfter(c.payload, before, &unused));
-        EXPECT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, c.payload)), kTessFailed);
-        EXPECT_TRUE(readEffect(effect) == before);
+        // Back to a known state first, so that every restore changes something.
+        const auto reset = statePayload(4, 4, 0.6f, 0);
+        ASSERT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, reset)), kTessNoError);
+        const EffectState before = readEffect(effect);
+        EffectState expected;
+        ASSERT_EQ(expectedAfter(c.payload, before, &expected), c.restored);
+        EXPECT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, c.payload)),
+                  c.restored ? kTessNoError : kTessFailed);
+        EXPECT_TRUE(readEffect(effect) == (c.restored ? expected : before));
     }
+    const EffectState before = readEffect(effect);
     // A header that does not state the size handed over, or names another type.
     auto chunk = chunkOf(kStateType, good);
     chunk.push_back(0);
@@ -385,6 +424,53 @@ TEST_F(StateTest, MutatedPayloadsNeverCrashAndApplyWhollyOrNotAtAll) {
     // Both paths were exercised in earnest.
     EXPECT_GT(accepted, 500);
     EXPECT_GT(refused, 500);
+}
+
+// An effect that keeps its state in chunks: its chunk and the trailer, whatever the chunk's
+// size next to the program-by-program size (256 bytes for 4 parameters and 3 programs).
+TEST_F(StateTest, ProgramChunksOfAnySizeRoundTripThroughTheAdapter) {
+    for (const int size : {10, 248, 600}) {
+        SCOPED_TRACE(size);
+        fake.control->chunkSize = size;
+        fake.control->chunkSeed = 17;
+        auto saved = withPrograms(3);
+        ASSERT_NE(saved, nullptr);
+        effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0);
+        EXPECT_EQ(saved->chunkSize(kStateType), kHeader + size + 8);
+        const auto payload = payloadOf(saved->saveChunk(kStateType));
+        ASSERT_EQ(payload.size(), static_cast<std::size_t>(size + 8));
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(payload[static_cast<std::size_t>(i)], static_cast<unsigned char>(17 + i))
+                << i;
+        EXPECT_EQ(getBig(payload, static_cast<std::size_t>(size)), 0x2001u);
+        EXPECT_EQ(getBig(payload, static_cast<std::size_t>(size) + 4), 2u);
+
+        fake.control->chunkSize = 5;
+        fake.control->chunkSeed = 200;
+        auto reopened = withPrograms(3);
+        ASSERT_NE(reopened, nullptr);
+        fake.control->setChunkCalls = 0;
+        ASSERT_EQ(reopened->loadChunk(kStateType, chunkOf(kStateType, payload)), kTessNoError);
+        EXPECT_EQ(fake.control->setChunkCalls, 1);
+        void* data = nullptr;
+        const auto length = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0);
+        ASSERT_EQ(length, size);
+        EXPECT_EQ(std::memcmp(data, payload.data(), static_cast<std::size_t>(size)), 0);
+        EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0), 2);
+        // Saved again, the very bytes it was given.
+        EXPECT_EQ(payloadOf(reopened->saveChunk(kStateType)), payload);
+    }
+}
+
+// The effect asks for idle time (audioMasterIdle): the group gives every process its idle,
+// which here counts down the two idle calls a restore asks for.
+TEST_F(StateTest, AnIdleRequestFromTheEffectGivesTheProcessesTheirIdle) {
+    auto process = withPrograms(1);
+    ASSERT_NE(process, nullptr);
+    ASSERT_EQ(process->loadChunk(kStateType, chunkOf(kStateType, statePayload(4, 1, 0.2f, 0))),
+              kTessNoError);
+    EXPECT_EQ(fake.callHost(audioMasterIdle, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(process->idle(), 0);  // 2, one from the request, one from this idle
 }
 
 TEST(RealEffectState, SavesThreeHundredFourBytesAndAProjectReopensAsItWas) {

@@ -68,10 +68,15 @@ Stereo renderThrough(tessarine::HostedProcess& process, const AdapterType& type,
     Stereo output;
     if (type.offline) process.offlinePassStart();
     std::size_t consumed = 0, needed = frames;
-    for (std::size_t call = 0; consumed < needed; ++call) {
-        if (type.offline) needed = static_cast<std::size_t>(process.offlineInputNeed(static_cast<std::int32_t>(frames)));
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(buffers[call % buffers.size()]), needed - consumed);
+    // Offline: the first latency-many input frames deliver nothing, and a call that reaches
+    // their end consumes only up to it.
+    std::int32_t latency = 0;
+    if (type.offline) process.latency(&latency);
+    std::size_t swallow = static_cast<std::size_t>(latency);
+    // The input need grows by the latency only once the first block is done.
+    for (std::size_t call = 0; consumed < needed || swallow > 0; ++call) {
+        const std::size_t count = std::min(static_cast<std::size_t>(buffers[call % buffers.size()]),
+                                           swallow > 0 ? swallow : needed - consumed);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = consumed + i;
             inL[i] = at < frames ? static_cast<float>(input.left[at]) : 0.0f;
@@ -79,7 +84,10 @@ Stereo renderThrough(tessarine::HostedProcess& process, const AdapterType& type,
         }
         const std::int32_t got = process.render(inputs, type.channels, outputs, type.channels,
                                                 static_cast<std::int32_t>(count));
-        consumed += count;
+        const std::size_t used = swallow > 0 ? std::min(count, swallow) : count;
+        if (swallow > 0) swallow -= used;
+        consumed += used;
+        if (type.offline) needed = static_cast<std::size_t>(process.offlineInputNeed(static_cast<std::int32_t>(frames)));
         for (std::int32_t i = 0; i < got && output.size() < frames; ++i) {
             output.left.push_back(outL[static_cast<std::size_t>(i)]);
             output.right.push_back(type.channels == 2 ? outR[static_cast<std::size_t>(i)] : 0.0);

@@ -19,6 +19,7 @@ struct FakeEffect {
     char programNames[kFakeMaxPrograms][kVstMaxProgNameLen + 1] = {};
     int program = 0;
     float* values = programValues[0];
+    std::vector<unsigned char> chunk;
     std::vector<float> ring[2] = {std::vector<float>(65536, 0.0f), std::vector<float>(65536, 0.0f)};
     unsigned position = 0;
 };
@@ -106,8 +107,20 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
             }
             return 0;
         case effGetProgramName:
+            if (control.onProgramName != nullptr)
+                control.onProgramName(control.onProgramNameContext);
             copyText(ptr, fake->programNames[fake->program]);
             return 0;
+        case effGetChunk:
+            if (ptr == nullptr) return 0;
+            *static_cast<void**>(ptr) = fake->chunk.data();
+            return static_cast<VstIntPtr>(fake->chunk.size());
+        case effSetChunk:
+            ++control.setChunkCalls;
+            if (ptr == nullptr || value < 0) return 0;
+            fake->chunk.assign(static_cast<unsigned char*>(ptr),
+                               static_cast<unsigned char*>(ptr) + value);
+            return 1;
         case effProcessEvents:
             control.eventsDelivered += static_cast<VstEvents*>(ptr)->numEvents;
             return 1;
@@ -171,6 +184,11 @@ AEffect* create(audioMasterCallback host) {
     effect.numInputs = control.numInputs;
     effect.numOutputs = control.numOutputs;
     effect.flags = effFlagsCanReplacing;
+    if (control.chunkSize > 0) {
+        effect.flags |= effFlagsProgramChunks;
+        for (int i = 0; i < control.chunkSize; ++i)
+            fake->chunk.push_back(static_cast<unsigned char>(control.chunkSeed + i));
+    }
     effect.uniqueID = fourCharCode("FaKe");
     effect.object = fake;
     control.last = &effect;

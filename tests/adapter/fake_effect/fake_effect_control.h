@@ -16,6 +16,13 @@ struct FakeEffectControl {
     bool badMagic = false;
     bool noDispatcher = false;
     int numPrograms = 1;  // at most kFakeMaxPrograms
+    // Above 0: the effect keeps its state in a chunk of this many bytes (effFlagsProgramChunks),
+    // byte i holding chunkSeed + i until a chunk is set.
+    int chunkSize = 0;
+    unsigned char chunkSeed = 0;
+    // Called whenever a program name is read, as the adapter does while it saves a state.
+    void (*onProgramName)(void* context) = nullptr;
+    void* onProgramNameContext = nullptr;
 
     // Recorded by the effect.
     AEffect* last = nullptr;
@@ -31,6 +38,7 @@ struct FakeEffectControl {
     int blockFrames[512] = {};  // frame counts of the first 512 processReplacing calls
     double keyMagnitude = 0;    // sum of |sample| over both key channels
     int eventsDelivered = 0;
+    int setChunkCalls = 0;
 };
 
 extern "C" {

@@ -5,6 +5,7 @@
 // the kernels share are written once here.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "effect/dsp/detector_lanes.h"
 #include "effect/dsp/paired_filters.h"
@@ -25,7 +26,6 @@ enum Ring {
 // Peak maxima. A read index trailing the write index by `window` + 1 sees `window` + 2 peaks.
 enum Maximum {
     MaxLeft = 0, MaxRight = 1,    // single band: peak maxima; three bands: final stage
-    BandMax = 2,                  // + band (left or shared), + 3 + band for the right channel
 };
 
 // Automatic-release constants: D = k * fast / (slow + 1e-6),
@@ -455,11 +455,9 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     for (int c = 0; c < 2; ++c)
         for (int b = 0; b < BandCount; ++b) bandRing[c][b] = detectorRing(BandLook + 2 * b + c);
     double* sumRing[2] = {detectorRing(LookLeft), detectorRing(LookRight)};
-    // Per band and detector: the peak each frame feeds the detector, then the band's gain.
-    double* bandPeak[2][BandCount];
-    for (int det = 0; det < 2; ++det)
-        for (int b = 0; b < BandCount; ++b)
-            bandPeak[det][b] = stageScratch[static_cast<std::size_t>(det * BandCount + b)].data();
+    // Per detector, frame and band: the peak each frame feeds the detector, then the band's
+    // gain, four lanes a frame (see bandStage).
+    double* bandPeak[2] = {bandStage.data(), bandStage.data() + 4 * kStageChunk};
     // Per channel: the processed signal and the gain the meters show.
     double* processed[2] = {stageScratch[6].data(), stageScratch[7].data()};
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
@@ -534,20 +532,22 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     band[c][HighBand] = high[c];
                 }
             }
+            double peakInput[2][SlidingMaximumLanes::kLanes];
             for (int b = 0; b < BandCount; ++b) {
                 for (int c = 0; c < channels; ++c) bandRing[c][b][w] = band[c][b];
-                double peakInput[2];
                 if constexpr (unlinked) {
-                    peakInput[0] = std::fabs(band[0][b]);
-                    peakInput[1] = std::fabs(band[1][b]);
+                    peakInput[0][b] = std::fabs(band[0][b]);
+                    peakInput[1][b] = std::fabs(band[1][b]);
                 } else if constexpr (mono) {
-                    peakInput[0] = std::max(0.0, std::fabs(band[0][b]));
+                    peakInput[0][b] = std::max(0.0, std::fabs(band[0][b]));
                 } else {
-                    peakInput[0] = std::max(std::max(0.0, std::fabs(band[0][b])), std::fabs(band[1][b]));
+                    peakInput[0][b] = std::max(std::max(0.0, std::fabs(band[0][b])), std::fabs(band[1][b]));
                 }
-                for (int det = 0; det < detectors; ++det)
-                    bandPeak[det][b][k] = maxima[static_cast<std::size_t>(BandMax + b + 3 * det)].push(
-                        peakInput[det], d.peakWindow + 2);
+            }
+            // The spare lane repeats the low band, as the detector's vector does.
+            for (int det = 0; det < detectors; ++det) {
+                peakInput[det][3] = peakInput[det][LowBand];
+                bandMaxima[static_cast<std::size_t>(det)].push(peakInput[det], d.peakWindow + 2, &bandPeak[det][4 * k]);
             }
             ringWrite = (ringWrite + 1) & detectorMask;
         }
@@ -561,11 +561,11 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             for (int i = 0; i < count; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 offset = -offset;
-                const Double4 peak = Double4{bandPeak[det][LowBand][k], bandPeak[det][MidBand][k],
-                                             bandPeak[det][HighBand][k], bandPeak[det][LowBand][k]} +
-                                     kDetectorFloor + offset;
+                Double4 peak;
+                std::memcpy(&peak, &bandPeak[det][4 * k], sizeof peak);
+                peak = peak + kDetectorFloor + offset;
                 const Double4 gain = bandLanes[det].step(peak, autoRelease, curve, v.driveGain, v.kneeScale);
-                for (int b = 0; b < BandCount; ++b) bandPeak[det][b][k] = gain[b];
+                std::memcpy(&bandPeak[det][4 * k], &gain, sizeof gain);
             }
         }
     };
@@ -583,7 +583,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             double smallestGain[2] = {1e300, 1e300};
             for (int b = 0; b < BandCount; ++b) {
                 for (int c = 0; c < channels; ++c) {
-                    const double gain = bandPeak[unlinked ? c : 0][b][k];
+                    const double gain = bandPeak[unlinked ? c : 0][4 * k + static_cast<std::size_t>(b)];
                     sum[c] += bandRing[c][b][rPeak] * gain;
                     smallestGain[c] = std::min(smallestGain[c], gain);
                 }

@@ -190,10 +190,12 @@ void COversampler::reset() {
 }
 
 // Copy 0 first, both halves of the mirrored ring; then copies 1 .. 3 over the same positions,
-// four at a time from copy 0 into 32-byte boundaries (a store across a cache line costs
-// more than a load across one). Their runs start and end at boundaries, so they also rewrite a
-// few older positions, with the values copy 0 holds for them. At the very ends the runs reach
-// into the copies' padding; positions below 0 or above the ring are never read.
+// four at a time into 32-byte boundaries (a store across a cache line costs more than a load
+// across one), read from the block itself. Their runs start and end at boundaries, so the end
+// runs also rewrite a few older positions: those two are read from copy 0, which holds them
+// (read there only at the ends: a load that spans two stores just made waits for both). At
+// the very ends of the copies the runs reach into the padding; positions below 0 or above the
+// ring are never read.
 [[gnu::always_inline]] inline void COversampler::ShiftedRing::pushBlock(const double* block, int n) {
     const int start = (newest + 1) & (kRing - 1);
     const int first = std::min(n, kRing - start);
@@ -204,17 +206,51 @@ void COversampler::reset() {
         double* const wrapped[2] = {plain, plain + kRing};
         copyTo(wrapped, block + first, n - first);
     }
-    const auto shift = [&](int from, int to) __attribute__((always_inline)) {
+    // Positions from .. from + count - 1, whose samples are source[0 .. count - 1].
+    const auto shift = [&](int from, int count, const double* source) __attribute__((always_inline)) {
         for (int copy = 1; copy < kCopies; ++copy) {
             double* const shifted = plain + copy * kStride;
-            for (int q = (from - copy) & ~3; q < to - copy; q += 4) storeLanes(shifted + q, loadLanes(plain + q + copy));
+            const int firstRun = (from - copy) & ~3;
+            const int lastRun = (from + count - 1 - copy) & ~3;
+            storeLanes(shifted + firstRun, loadLanes(plain + firstRun + copy));
+            for (int q = firstRun + 4; q < lastRun; q += 4)
+                storeLanes(shifted + q, loadLanes(source + q + copy - from));
+            if (lastRun != firstRun) storeLanes(shifted + lastRun, loadLanes(plain + lastRun + copy));
         }
     };
-    for (const int half : {0, kRing}) {
-        shift(start + half, start + first + half);
-        if (n > first) shift(half, n - first + half);
+    if (shiftedCurrent) {
+        for (const int half : {0, kRing}) {
+            shift(start + half, first, block);
+            if (n > first) shift(half, n - first, block + first);
+        }
+    } else {
+        shiftAll();
     }
     newest = (newest + n) & (kRing - 1);
+}
+
+void COversampler::ShiftedRing::pushPlain(const double* block, int n) {
+    const int start = (newest + 1) & (kRing - 1);
+    const int first = std::min(n, kRing - start);
+    double* const plain = storage.data() + kPad;
+    double* const run[2] = {plain + start, plain + start + kRing};
+    copyTo(run, block, first);
+    if (n > first) {
+        double* const wrapped[2] = {plain, plain + kRing};
+        copyTo(wrapped, block + first, n - first);
+    }
+    newest = (newest + n) & (kRing - 1);
+    shiftedCurrent = false;
+}
+
+// Copies 1 .. 3 rebuilt whole from copy 0 (after matching delays; once, when oversampling
+// starts without a reset). Their last runs read past copy 0 into padding, for positions above
+// the ring.
+void COversampler::ShiftedRing::shiftAll() {
+    double* const plain = storage.data() + kPad;
+    for (int copy = 1; copy < kCopies; ++copy)
+        for (int q = 0; q < 2 * kRing; q += 4) storeLanes(plain + copy * kStride + q, loadLanes(plain + q + copy));
+    shiftedCurrent = true;
 }
 
 [[gnu::always_inline]] inline void COversampler::MirroredRing::pushBlock(const double* block, int n) {
@@ -324,7 +360,7 @@ void COversampler::downsample(double* block, int n) {
 // The whole block goes in first; the n samples that come out, 64 older each, then lie in one
 // contiguous run of the mirrored ring (n + 64 < kRing).
 void COversampler::delayBlock(ShiftedRing& ring, double* block, int n) {
-    ring.pushBlock(block, n);
+    ring.pushPlain(block, n);
     std::memcpy(block, ring.from(n - 1 + kMatchingDelay), static_cast<std::size_t>(n) * sizeof(double));
 }
 

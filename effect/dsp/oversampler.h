@@ -71,10 +71,18 @@ public:
         const double* from(int age) const { return copies() + position(age); }
         // n samples (n < kRing) as n pushes.
         void pushBlock(const double* block, int n);
+        // The same into copy 0 alone, for the matching delays, which read nothing else; the
+        // other copies are brought up to date by the next pushBlock.
+        void pushPlain(const double* block, int n);
         void clear() {
             storage.fill(0);
             newest = 0;
+            shiftedCurrent = true;
         }
+
+    private:
+        void shiftAll();
+        bool shiftedCurrent = true;  // copies 1 .. 3 hold what copy 0 holds
     };
 
 private:

@@ -78,7 +78,8 @@ SignalPath::SignalPath(const model::CoreConfiguration& core)
       dryRight(static_cast<std::size_t>(core.delayRingCapacity)),
       wetLeft(static_cast<std::size_t>(core.delayRingCapacity)),
       wetRight(static_cast<std::size_t>(core.delayRingCapacity)) {
-    maxima.assign(8, SlidingMaximum(core.detectorRingCapacity));
+    maxima.assign(2, SlidingMaximum(core.detectorRingCapacity));
+    bandMaxima.assign(2, SlidingMaximumLanes(core.detectorRingCapacity));
     envelopes.fill(kEnvelopeStart);
     resetRingPositions(44100);
 }
@@ -112,6 +113,7 @@ std::size_t SignalPath::ringMemoryBytes() const {
                                 wetRight.size() + oversamplingDelayLeft.size() + oversamplingDelayRight.size();
     std::size_t bytes = doubles * sizeof(double);
     for (const SlidingMaximum& maximum : maxima) bytes += maximum.memoryBytes();
+    for (const SlidingMaximumLanes& maximum : bandMaxima) bytes += maximum.memoryBytes();
     return bytes;
 }
 
@@ -166,6 +168,7 @@ void SignalPath::clearBuffers() {
     meters.overR = 0;
     std::fill(detectorRings.begin(), detectorRings.end(), 0.0);
     for (SlidingMaximum& maximum : maxima) maximum.reset();
+    for (SlidingMaximumLanes& maximum : bandMaxima) maximum.reset();
     for (auto* ring : {&dryLeft, &dryRight, &wetLeft, &wetRight, &oversamplingDelayLeft,
                        &oversamplingDelayRight})
         std::fill(ring->begin(), ring->end(), 0.0);

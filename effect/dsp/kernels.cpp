@@ -110,6 +110,17 @@ private:
     Double4 envelope, release, k, m, c, factor, sat;
 };
 
+// The three bands of one channel in the lanes of a detector's vector, the low band again in
+// the spare lane; and the magnitude of each lane (the sign bit cleared, as fabs does).
+inline Double4 bandLanesOf(const double (&bands)[BandCount]) {
+    return Double4{bands[LowBand], bands[MidBand], bands[HighBand], bands[LowBand]};
+}
+inline Double4 magnitude(Double4 x) {
+    using Bits = long long __attribute__((vector_size(32)));
+    constexpr long long kAllButSign = 0x7fffffffffffffffLL;
+    return reinterpret_cast<Double4>(reinterpret_cast<Bits>(x) & Bits{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
+}
+
 inline double clampUnit(double x) { return std::min(std::max(x, -1.0), 1.0); }
 
 // Routing of the mono kernels, from the normalized L R value.
@@ -532,22 +543,29 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     band[c][HighBand] = high[c];
                 }
             }
-            double peakInput[2][SlidingMaximumLanes::kLanes];
-            for (int b = 0; b < BandCount; ++b) {
+            for (int b = 0; b < BandCount; ++b)
                 for (int c = 0; c < channels; ++c) bandRing[c][b][w] = band[c][b];
-                if constexpr (unlinked) {
-                    peakInput[0][b] = std::fabs(band[0][b]);
-                    peakInput[1][b] = std::fabs(band[1][b]);
-                } else if constexpr (mono) {
-                    peakInput[0][b] = std::max(0.0, std::fabs(band[0][b]));
-                } else {
-                    peakInput[0][b] = std::max(std::max(0.0, std::fabs(band[0][b])), std::fabs(band[1][b]));
-                }
+            // Each detector's peaks in the lanes of one vector (the spare lane repeats the low
+            // band, as the detector's vector does), formed in registers: stored one lane at a
+            // time, a vector could not be read back until the stores had left.
+            const Double4 zero = broadcast(0);
+            Double4 peakInput[2];
+            if constexpr (unlinked) {
+                peakInput[0] = magnitude(bandLanesOf(band[0]));
+                peakInput[1] = magnitude(bandLanesOf(band[1]));
+            } else if constexpr (mono) {
+                const Double4 single = magnitude(bandLanesOf(band[0]));
+                peakInput[0] = zero < single ? single : zero;
+            } else {
+                const Double4 left = magnitude(bandLanesOf(band[0]));
+                const Double4 right = magnitude(bandLanesOf(band[1]));
+                const Double4 larger = zero < left ? left : zero;
+                peakInput[0] = larger < right ? right : larger;
             }
-            // The spare lane repeats the low band, as the detector's vector does.
             for (int det = 0; det < detectors; ++det) {
-                peakInput[det][3] = peakInput[det][LowBand];
-                bandMaxima[static_cast<std::size_t>(det)].push(peakInput[det], d.peakWindow + 2, &bandPeak[det][4 * k]);
+                double peaks[SlidingMaximumLanes::kLanes];
+                std::memcpy(peaks, &peakInput[det], sizeof peaks);
+                bandMaxima[static_cast<std::size_t>(det)].push(peaks, d.peakWindow + 2, &bandPeak[det][4 * k]);
             }
             ringWrite = (ringWrite + 1) & detectorMask;
         }

@@ -91,8 +91,11 @@ SignalPath::SignalPath(const model::CoreConfiguration& core)
       dryRight(static_cast<std::size_t>(core.delayRingCapacity)),
       wetLeft(static_cast<std::size_t>(core.delayRingCapacity)),
       wetRight(static_cast<std::size_t>(core.delayRingCapacity)) {
-    maxima.assign(2, SlidingMaximum(core.detectorRingCapacity));
-    bandMaxima.assign(2, SlidingMaximumLanes(core.detectorRingCapacity));
+    // A maximum never sees more than the longest detector window (half the largest detector
+    // ring) plus two peaks: it needs no more history than that.
+    const int longestWindow = core.detectorRingCapacity / 2 + 2;
+    maxima.assign(2, SlidingMaximum(longestWindow));
+    bandMaxima.assign(2, SlidingMaximumLanes(longestWindow));
     envelopes.fill(kEnvelopeStart);
     resetRingPositions(44100);
 }

@@ -20,7 +20,8 @@ constexpr double kEnvelopeFloor = 1e-6;
 
 enum Ring {
     LookLeft = 0, LookRight = 1,  // single band: look-ahead; three bands: the summed signal
-    BandLook = 4,                 // + 2 * band + channel
+    BandLook = 4,                 // three bands: six rings' room for the bands' look-ahead,
+                                  // interleaved (see bandLook below)
 };
 
 // Peak maxima. A read index trailing the write index by `window` + 1 sees `window` + 2 peaks.
@@ -462,9 +463,12 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     std::array<double, kEnvelopes> envelope = envelopes;
     double* dry[2] = {dryLeft.data(), dryRight.data()};
     double* wet[2] = {wetLeft.data(), wetRight.data()};
-    double* bandRing[2][BandCount];
-    for (int c = 0; c < 2; ++c)
-        for (int b = 0; b < BandCount; ++b) bandRing[c][b] = detectorRing(BandLook + 2 * b + c);
+    // The bands' look-ahead of both channels, interleaved: one frame's six values side by side
+    // (channel, then band), so a frame is written and read in one place.
+    double* const bandLook = detectorRing(BandLook);
+    const auto bandAt = [](int position, int channel, int band) __attribute__((always_inline)) {
+        return static_cast<std::size_t>(position * 2 * BandCount + channel * BandCount + band);
+    };
     double* sumRing[2] = {detectorRing(LookLeft), detectorRing(LookRight)};
     // Per detector, frame and band: the peak each frame feeds the detector, then the band's
     // gain, four lanes a frame (see bandStage).
@@ -544,7 +548,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 }
             }
             for (int b = 0; b < BandCount; ++b)
-                for (int c = 0; c < channels; ++c) bandRing[c][b][w] = band[c][b];
+                for (int c = 0; c < channels; ++c) bandLook[bandAt(static_cast<int>(w), c, b)] = band[c][b];
             // Each detector's peaks in the lanes of one vector (the spare lane repeats the low
             // band, as the detector's vector does), formed in registers: stored one lane at a
             // time, a vector could not be read back until the stores had left.
@@ -602,7 +606,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             for (int b = 0; b < BandCount; ++b) {
                 for (int c = 0; c < channels; ++c) {
                     const double gain = bandPeak[unlinked ? c : 0][4 * k + static_cast<std::size_t>(b)];
-                    sum[c] += bandRing[c][b][rPeak] * gain;
+                    sum[c] += bandLook[bandAt(static_cast<int>(rPeak), c, b)] * gain;
                     smallestGain[c] = std::min(smallestGain[c], gain);
                 }
             }

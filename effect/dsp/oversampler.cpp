@@ -267,6 +267,16 @@ void COversampler::ShiftedRing::shiftAll() {
 
 namespace {
 
+// The plain filter loop reads copy 0 alone: it leaves the shifted copies to a vector path
+// that may take over later.
+template <COversampler::FilterPath path>
+[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedRing& ring, const double* block, int n) {
+    if constexpr (path == COversampler::FilterPath::Plain)
+        ring.pushPlain(block, n);
+    else
+        ring.pushBlock(block, n);
+}
+
 template <COversampler::FilterPath path>
 [[gnu::always_inline]] inline void filter(const double* copies, int p, int count, const double* taps, double* out) {
     if constexpr (path == COversampler::FilterPath::Avx512)
@@ -284,7 +294,7 @@ template <COversampler::FilterPath path>
 // i, x[i-128] .. x[i-1], then starts n + 127 - i samples before the newest.
 template <COversampler::FilterPath filterPath>
 [[gnu::always_inline]] inline void COversampler::upsampleOn(double* block, int n) {
-    upHistory.pushBlock(block, n);
+    pushHistory<filterPath>(upHistory, block, n);
     for (int start = 0; start < n; start += kMaxBlock) {
         const int count = std::min(kMaxBlock, n - start);
         filter<filterPath>(upHistory.copies(), upHistory.position(n + 127 - start), count, kUpOddTaps.data(),
@@ -292,8 +302,10 @@ template <COversampler::FilterPath filterPath>
     }
     const double centre = kUpsamplingTable[0];
     const double* history = upHistory.from(n + 63);  // x[i-64] for i = 0 .. n-1
+    // The shuffles are worth it only in the vector builds: without AVX the compiler takes
+    // these vectors apart again.
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes between = loadLanes(interpolated.data() + i);
         const Lanes on = centre * loadLanes(history + i);
         storeLanes(block + 2 * i, __builtin_shufflevector(between, on, 0, 4, 1, 5));
@@ -310,7 +322,7 @@ template <COversampler::FilterPath filterPath>
 template <COversampler::FilterPath filterPath>
 [[gnu::always_inline]] inline void COversampler::downsampleOn(double* block, int n) {
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes first = loadLanes(block + 2 * i);
         const Lanes second = loadLanes(block + 2 * i + 4);
         storeLanes(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6));
@@ -320,7 +332,7 @@ template <COversampler::FilterPath filterPath>
         evens[static_cast<std::size_t>(i)] = block[2 * i];
         odds[static_cast<std::size_t>(i)] = block[2 * i + 1];
     }
-    downEven.pushBlock(evens.data(), n);
+    pushHistory<filterPath>(downEven, evens.data(), n);
     downOdd.pushBlock(odds.data(), n);
     for (int start = 0; start < n; start += kMaxBlock) {
         const int count = std::min(kMaxBlock, n - start);
@@ -330,8 +342,9 @@ template <COversampler::FilterPath filterPath>
     const double centre = kDownsamplingTable[0];
     const double* odd = downOdd.from(n + 64);  // odd sample i-65 for i = 0 .. n-1
     i = 0;
-    for (; i + 4 <= n; i += 4)
-        storeLanes(block + i, centre * loadLanes(odd + i) + loadLanes(interpolated.data() + i));
+    if constexpr (filterPath != FilterPath::Plain)
+        for (; i + 4 <= n; i += 4)
+            storeLanes(block + i, centre * loadLanes(odd + i) + loadLanes(interpolated.data() + i));
     for (; i < n; ++i) block[i] = centre * odd[i] + interpolated[static_cast<std::size_t>(i)];
 }
 

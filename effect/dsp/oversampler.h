@@ -71,8 +71,8 @@ public:
         const double* from(int age) const { return copies() + position(age); }
         // n samples (n < kRing) as n pushes.
         void pushBlock(const double* block, int n);
-        // The same into copy 0 alone, for the matching delays, which read nothing else; the
-        // other copies are brought up to date by the next pushBlock.
+        // The same into copy 0 alone, for the matching delays and the plain filter loop, which
+        // read nothing else; the other copies are brought up to date by the next pushBlock.
         void pushPlain(const double* block, int n);
         void clear() {
             storage.fill(0);

@@ -208,4 +208,27 @@ TEST(COversampler, EveryFilterPathGivesThePlainPathsBits) {
     }
 }
 
+// The plain path keeps only the plain history; a vector path that takes over mid-stream
+// brings its shifted copies up to date first and goes on with the same bits.
+TEST(COversampler, AVectorPathTakingOverMidStreamGoesOnWithTheSameBits) {
+    COversampler switching, plain;
+    switching.useFilterPath(COversampler::FilterPath::Plain);
+    plain.useFilterPath(COversampler::FilterPath::Plain);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 0.5);
+    for (int block = 0; block < 20; ++block) {
+        if (block == 7) switching.useFilterPath(COversampler::bestPath());
+        if (block == 13) switching.useFilterPath(COversampler::FilterPath::Plain);
+        if (block == 16) switching.useFilterPath(COversampler::bestPath());
+        const int n = 37 + block;
+        double a[256], b[256];
+        for (int i = 0; i < n; ++i) a[i] = b[i] = noise(random);
+        switching.upsample(a, n);
+        plain.upsample(b, n);
+        switching.downsample(a, n);
+        plain.downsample(b, n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "block " << block << ", sample " << i;
+    }
+}
+
 }  // namespace

@@ -229,16 +229,18 @@ void COversampler::reset() {
     newest = (newest + n) & (kRing - 1);
 }
 
+// Plain copies (the library's own are fastest where the vectors are not this build's).
 void COversampler::ShiftedRing::pushPlain(const double* block, int n) {
     const int start = (newest + 1) & (kRing - 1);
     const int first = std::min(n, kRing - start);
     double* const plain = storage.data() + kPad;
-    double* const run[2] = {plain + start, plain + start + kRing};
-    copyTo(run, block, first);
-    if (n > first) {
-        double* const wrapped[2] = {plain, plain + kRing};
-        copyTo(wrapped, block + first, n - first);
-    }
+    const auto copy = [&](int slot, const double* from, int count) {
+        const auto bytes = static_cast<std::size_t>(count) * sizeof(double);
+        std::memcpy(plain + slot, from, bytes);
+        std::memcpy(plain + slot + kRing, from, bytes);
+    };
+    copy(start, block, first);
+    if (n > first) copy(0, block + first, n - first);
     newest = (newest + n) & (kRing - 1);
     shiftedCurrent = false;
 }

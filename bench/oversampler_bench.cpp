@@ -30,7 +30,9 @@ struct StereoSignal {
 
 template <typename Oversampler>
 void prepare(Oversampler&, COversampler::FilterPath) {}
-void prepare(COversampler& oversampler, COversampler::FilterPath path) { oversampler.useFilterPath(path); }
+void prepare(COversampler& oversampler, COversampler::FilterPath path) {
+    oversampler.useFilterPath(path);
+}
 
 // The first kBlocks blocks of the signal's left channel through up- and down-sampling.
 template <typename Oversampler>
@@ -71,22 +73,25 @@ void upAndDown(benchmark::State& state, COversampler::FilterPath path) {
         benchmark::DoNotOptimize(blockRight);
         offset = (offset + kBlock) % signal.left.size();
     }
-    state.counters["realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBlock / 44100.0, benchmark::Counter::kIsRate);
 
     const std::vector<double> output = render<Oversampler>(signal, path);
     const std::vector<double> reference = render<ReferenceOversampler>(signal, path);
     const std::vector<double> previous = render<PreviousOversampler>(signal, path);
     double largest = 0;
-    for (std::size_t i = 0; i < output.size(); ++i) largest = std::max(largest, std::fabs(output[i] - reference[i]));
+    for (std::size_t i = 0; i < output.size(); ++i)
+        largest = std::max(largest, std::fabs(output[i] - reference[i]));
     state.counters["max_difference"] = largest;
-    state.counters["same_bits"] = std::memcmp(output.data(), previous.data(), output.size() * sizeof(double)) == 0;
+    state.counters["same_bits"] =
+        std::memcmp(output.data(), previous.data(), output.size() * sizeof(double)) == 0;
 }
 
 using Path = COversampler::FilterPath;
 const bool registered = [] {
     benchmark::RegisterBenchmark("Oversampler/first", upAndDown<ReferenceOversampler>, Path::Plain);
-    benchmark::RegisterBenchmark("Oversampler/previous", upAndDown<PreviousOversampler>, Path::Plain);
+    benchmark::RegisterBenchmark("Oversampler/previous", upAndDown<PreviousOversampler>,
+                                 Path::Plain);
     benchmark::RegisterBenchmark("Oversampler/plain", upAndDown<COversampler>, Path::Plain);
     benchmark::RegisterBenchmark("Oversampler/avx", upAndDown<COversampler>, Path::Avx);
     benchmark::RegisterBenchmark("Oversampler/avx512", upAndDown<COversampler>, Path::Avx512);

@@ -5,6 +5,7 @@
 // the kernels share are written once here.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "effect/dsp/detector_lanes.h"
 #include "effect/dsp/paired_filters.h"
@@ -19,13 +20,13 @@ constexpr double kEnvelopeFloor = 1e-6;
 
 enum Ring {
     LookLeft = 0, LookRight = 1,  // single band: look-ahead; three bands: the summed signal
-    BandLook = 4,                 // + 2 * band + channel
+    BandLook = 4,                 // three bands: six rings' room for the bands' look-ahead,
+                                  // interleaved (see bandLook below)
 };
 
 // Peak maxima. A read index trailing the write index by `window` + 1 sees `window` + 2 peaks.
 enum Maximum {
     MaxLeft = 0, MaxRight = 1,    // single band: peak maxima; three bands: final stage
-    BandMax = 2,                  // + band (left or shared), + 3 + band for the right channel
 };
 
 // Automatic-release constants: D = k * fast / (slow + 1e-6),
@@ -109,6 +110,17 @@ private:
     Double4 attack;
     Double4 envelope, release, k, m, c, factor, sat;
 };
+
+// The three bands of one channel in the lanes of a detector's vector, the low band again in
+// the spare lane; and the magnitude of each lane (the sign bit cleared, as fabs does).
+inline Double4 bandLanesOf(const double (&bands)[BandCount]) {
+    return Double4{bands[LowBand], bands[MidBand], bands[HighBand], bands[LowBand]};
+}
+inline Double4 magnitude(Double4 x) {
+    using Bits = long long __attribute__((vector_size(32)));
+    constexpr long long kAllButSign = 0x7fffffffffffffffLL;
+    return reinterpret_cast<Double4>(reinterpret_cast<Bits>(x) & Bits{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
+}
 
 inline double clampUnit(double x) { return std::min(std::max(x, -1.0), 1.0); }
 
@@ -451,15 +463,16 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     std::array<double, kEnvelopes> envelope = envelopes;
     double* dry[2] = {dryLeft.data(), dryRight.data()};
     double* wet[2] = {wetLeft.data(), wetRight.data()};
-    double* bandRing[2][BandCount];
-    for (int c = 0; c < 2; ++c)
-        for (int b = 0; b < BandCount; ++b) bandRing[c][b] = detectorRing(BandLook + 2 * b + c);
+    // The bands' look-ahead of both channels, interleaved: one frame's six values side by side
+    // (channel, then band), so a frame is written and read in one place.
+    double* const bandLook = detectorRing(BandLook);
+    const auto bandAt = [](int position, int channel, int band) __attribute__((always_inline)) {
+        return static_cast<std::size_t>(position * 2 * BandCount + channel * BandCount + band);
+    };
     double* sumRing[2] = {detectorRing(LookLeft), detectorRing(LookRight)};
-    // Per band and detector: the peak each frame feeds the detector, then the band's gain.
-    double* bandPeak[2][BandCount];
-    for (int det = 0; det < 2; ++det)
-        for (int b = 0; b < BandCount; ++b)
-            bandPeak[det][b] = stageScratch[static_cast<std::size_t>(det * BandCount + b)].data();
+    // Per detector, frame and band: the peak each frame feeds the detector, then the band's
+    // gain, four lanes a frame (see bandStage).
+    double* bandPeak[2] = {bandStage.data(), bandStage.data() + 4 * kStageChunk};
     // Per channel: the processed signal and the gain the meters show.
     double* processed[2] = {stageScratch[6].data(), stageScratch[7].data()};
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
@@ -534,20 +547,29 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     band[c][HighBand] = high[c];
                 }
             }
-            for (int b = 0; b < BandCount; ++b) {
-                for (int c = 0; c < channels; ++c) bandRing[c][b][w] = band[c][b];
-                double peakInput[2];
-                if constexpr (unlinked) {
-                    peakInput[0] = std::fabs(band[0][b]);
-                    peakInput[1] = std::fabs(band[1][b]);
-                } else if constexpr (mono) {
-                    peakInput[0] = std::max(0.0, std::fabs(band[0][b]));
-                } else {
-                    peakInput[0] = std::max(std::max(0.0, std::fabs(band[0][b])), std::fabs(band[1][b]));
-                }
-                for (int det = 0; det < detectors; ++det)
-                    bandPeak[det][b][k] = maxima[static_cast<std::size_t>(BandMax + b + 3 * det)].push(
-                        peakInput[det], d.peakWindow + 2);
+            for (int b = 0; b < BandCount; ++b)
+                for (int c = 0; c < channels; ++c) bandLook[bandAt(static_cast<int>(w), c, b)] = band[c][b];
+            // Each detector's peaks in the lanes of one vector (the spare lane repeats the low
+            // band, as the detector's vector does), formed in registers: stored one lane at a
+            // time, a vector could not be read back until the stores had left.
+            const Double4 zero = broadcast(0);
+            Double4 peakInput[2];
+            if constexpr (unlinked) {
+                peakInput[0] = magnitude(bandLanesOf(band[0]));
+                peakInput[1] = magnitude(bandLanesOf(band[1]));
+            } else if constexpr (mono) {
+                const Double4 single = magnitude(bandLanesOf(band[0]));
+                peakInput[0] = zero < single ? single : zero;
+            } else {
+                const Double4 left = magnitude(bandLanesOf(band[0]));
+                const Double4 right = magnitude(bandLanesOf(band[1]));
+                const Double4 larger = zero < left ? left : zero;
+                peakInput[0] = larger < right ? right : larger;
+            }
+            for (int det = 0; det < detectors; ++det) {
+                double peaks[SlidingMaximumLanes::kLanes];
+                std::memcpy(peaks, &peakInput[det], sizeof peaks);
+                bandMaxima[static_cast<std::size_t>(det)].push(peaks, d.peakWindow + 2, &bandPeak[det][4 * k]);
             }
             ringWrite = (ringWrite + 1) & detectorMask;
         }
@@ -561,11 +583,11 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             for (int i = 0; i < count; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 offset = -offset;
-                const Double4 peak = Double4{bandPeak[det][LowBand][k], bandPeak[det][MidBand][k],
-                                             bandPeak[det][HighBand][k], bandPeak[det][LowBand][k]} +
-                                     kDetectorFloor + offset;
+                Double4 peak;
+                std::memcpy(&peak, &bandPeak[det][4 * k], sizeof peak);
+                peak = peak + kDetectorFloor + offset;
                 const Double4 gain = bandLanes[det].step(peak, autoRelease, curve, v.driveGain, v.kneeScale);
-                for (int b = 0; b < BandCount; ++b) bandPeak[det][b][k] = gain[b];
+                std::memcpy(&bandPeak[det][4 * k], &gain, sizeof gain);
             }
         }
     };
@@ -583,8 +605,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             double smallestGain[2] = {1e300, 1e300};
             for (int b = 0; b < BandCount; ++b) {
                 for (int c = 0; c < channels; ++c) {
-                    const double gain = bandPeak[unlinked ? c : 0][b][k];
-                    sum[c] += bandRing[c][b][rPeak] * gain;
+                    const double gain = bandPeak[unlinked ? c : 0][4 * k + static_cast<std::size_t>(b)];
+                    sum[c] += bandLook[bandAt(static_cast<int>(rPeak), c, b)] * gain;
                     smallestGain[c] = std::min(smallestGain[c], gain);
                 }
             }

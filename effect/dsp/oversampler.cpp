@@ -19,13 +19,14 @@ constexpr std::array<double, COversampler::kOddTaps> kUpOddTaps = oddTaps(kUpsam
 constexpr std::array<double, COversampler::kOddTaps> kDownOddTaps = oddTaps(kDownsamplingTable);
 
 // The hot loop of both filters, over `count` outputs at once: output i is
-//   sum over j = 0 .. 63 of taps[j] * (window[i + 64 + j] + window[i + 63 - j]),
+//   sum over j = 0 .. 63 of taps[j] * (s[p + i + 64 + j] + s[p + i + 63 - j]),
 // each mirrored pair added first, the sum taken in order of j. Neighbouring outputs share all
 // but one sample of their windows, so a vector holds neighbouring outputs and every tap is
-// loaded once for all of them. Both builds multiply, then add, in that order: no fused
-// multiply-add, so every processor gives the same bits (measured: the fused form saved nothing
-// here, the loop is bound by its loads).
-void firSse2(const double* window, int count, const double* taps, double* out) {
+// loaded once for all of them. Every build multiplies, then adds, in that order: no fused
+// multiply-add, so every processor gives the same bits (the library is compiled with
+// -ffp-contract=off, so the compiler does not fuse them either).
+void firSse2(const double* copies, int p, int count, const double* taps, double* out) {
+    const double* window = copies + p;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128d sum0 = _mm_setzero_pd(), sum1 = sum0;
@@ -46,46 +47,118 @@ void firSse2(const double* window, int count, const double* taps, double* out) {
     }
 }
 
-__attribute__((target("avx"))) void firAvx(const double* window, int count, const double* taps, double* out) {
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m256d sum0 = _mm256_setzero_pd(), sum1 = sum0, sum2 = sum0, sum3 = sum0;
-        for (int j = 0; j < COversampler::kOddTaps; ++j) {
-            const __m256d tap = _mm256_broadcast_sd(taps + j);
-            const double* newer = window + i + 64 + j;
-            const double* older = window + i + 63 - j;
-            sum0 = _mm256_add_pd(sum0, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer), _mm256_loadu_pd(older))));
-            sum1 = _mm256_add_pd(sum1, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 4), _mm256_loadu_pd(older + 4))));
-            sum2 = _mm256_add_pd(sum2, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 8), _mm256_loadu_pd(older + 8))));
-            sum3 = _mm256_add_pd(sum3, _mm256_mul_pd(tap, _mm256_add_pd(_mm256_loadu_pd(newer + 12), _mm256_loadu_pd(older + 12))));
-        }
-        _mm256_storeu_pd(out + i, sum0);
-        _mm256_storeu_pd(out + i + 4, sum1);
-        _mm256_storeu_pd(out + i + 8, sum2);
-        _mm256_storeu_pd(out + i + 12, sum3);
+// The four samples from position `position` on, from the copy where they are 32-byte aligned.
+[[gnu::always_inline]] inline const double* alignedRun(const double* copies, int position) {
+    return copies + (position & 3) * COversampler::ShiftedRing::kStride + (position & ~3);
+}
+
+// `vectors` x 4 neighbouring outputs from position p on, each of its own sum; the loads never
+// cross a cache line. Eight sums in flight hide the latency of the additions.
+template <int vectors>
+[[gnu::always_inline, gnu::target("avx")]] inline void firAvxRun(const double* copies, int p, const double* taps,
+                                                              double* out) {
+    __m256d sum[vectors];
+#pragma GCC unroll 8
+    for (int v = 0; v < vectors; ++v) sum[v] = _mm256_setzero_pd();
+    for (int j = 0; j < COversampler::kOddTaps; ++j) {
+        const __m256d tap = _mm256_broadcast_sd(taps + j);
+        const double* newer = alignedRun(copies, p + 64 + j);
+        const double* older = alignedRun(copies, p + 63 - j);
+#pragma GCC unroll 8
+        for (int v = 0; v < vectors; ++v)
+            sum[v] = _mm256_add_pd(sum[v], _mm256_mul_pd(tap, _mm256_add_pd(_mm256_load_pd(newer + 4 * v),
+                                                                             _mm256_load_pd(older + 4 * v))));
     }
-    for (; i + 4 <= count; i += 4) {
-        __m256d sum = _mm256_setzero_pd();
-        for (int j = 0; j < COversampler::kOddTaps; ++j)
-            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_broadcast_sd(taps + j),
-                                                   _mm256_add_pd(_mm256_loadu_pd(window + i + 64 + j),
-                                                                 _mm256_loadu_pd(window + i + 63 - j))));
-        _mm256_storeu_pd(out + i, sum);
-    }
+#pragma GCC unroll 8
+    for (int v = 0; v < vectors; ++v) _mm256_storeu_pd(out + 4 * v, sum[v]);
+}
+
+// What is left after the widest runs: four outputs at a time, then one.
+[[gnu::always_inline, gnu::target("avx")]] inline void firAvxTail(const double* copies, int p, int i, int count,
+                                                               const double* taps, double* out) {
+    for (; i + 4 <= count; i += 4) firAvxRun<1>(copies, p + i, taps, out + i);
+    const double* window = copies + p;
     for (; i < count; ++i) {
         double sum = 0;
-        for (int j = 0; j < COversampler::kOddTaps; ++j)
-            sum += taps[j] * (window[i + 64 + j] + window[i + 63 - j]);
+        for (int j = 0; j < COversampler::kOddTaps; ++j) sum += taps[j] * (window[i + 64 + j] + window[i + 63 - j]);
         out[i] = sum;
     }
 }
 
-bool avxAvailable() {
-    static const bool available = [] {
+[[gnu::target("avx")]] void firAvx(const double* copies, int p, int count, const double* taps, double* out) {
+    int i = 0;
+    for (; i + 32 <= count; i += 32) firAvxRun<8>(copies, p + i, taps, out + i);
+    firAvxTail(copies, p, i, count, taps, out);
+}
+
+// As firAvxRun, 8 lanes: the loads start on 32-byte boundaries.
+template <int vectors>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const double* copies, int p,
+                                                                     const double* taps, double* out) {
+    __m512d sum[vectors];
+#pragma GCC unroll 8
+    for (int v = 0; v < vectors; ++v) sum[v] = _mm512_setzero_pd();
+    for (int j = 0; j < COversampler::kOddTaps; ++j) {
+        const __m512d tap = _mm512_set1_pd(taps[j]);
+        const double* newer = alignedRun(copies, p + 64 + j);
+        const double* older = alignedRun(copies, p + 63 - j);
+#pragma GCC unroll 8
+        for (int v = 0; v < vectors; ++v)
+            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(tap, _mm512_add_pd(_mm512_loadu_pd(newer + 8 * v),
+                                                                             _mm512_loadu_pd(older + 8 * v))));
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(out + 8 * v, sum[v]);
+}
+
+[[gnu::target("avx512f")]] void firAvx512(const double* copies, int p, int count, const double* taps, double* out) {
+    int i = 0;
+    for (; i + 64 <= count; i += 64) firAvx512Run<8>(copies, p + i, taps, out + i);
+    for (; i + 32 <= count; i += 32) firAvx512Run<4>(copies, p + i, taps, out + i);
+    firAvxTail(copies, p, i, count, taps, out);
+}
+
+bool supports(COversampler::FilterPath path) {
+    // Initialised explicitly: in a library a host loads, nothing guarantees that the
+    // processor check's own constructor has already run.
+    static const bool avx = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
     }();
-    return available;
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    switch (path) {
+        case COversampler::FilterPath::Plain: return true;
+        case COversampler::FilterPath::Avx: return avx;
+        case COversampler::FilterPath::Avx512: return avx512;
+    }
+    return false;
+}
+
+// Four doubles at a time, one vector of the width the caller is compiled for (two halves in
+// the plain build); only ever a local, never an argument.
+using Lanes = double __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline Lanes loadLanes(const double* from) {
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+[[gnu::always_inline]] inline void storeLanes(double* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+// count samples to each of the destinations, read once.
+template <int destinations>
+[[gnu::always_inline]] inline void copyTo(double* const (&to)[destinations], const double* from, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Lanes lanes = loadLanes(from + i);
+        for (double* destination : to) storeLanes(destination + i, lanes);
+    }
+    for (; i < count; ++i)
+        for (double* destination : to) destination[i] = from[i];
 }
 
 }  // namespace
@@ -94,57 +167,215 @@ const std::array<double, COversampler::kHalfTaps>& COversampler::upTable() { ret
 
 const std::array<double, COversampler::kHalfTaps>& COversampler::downTable() { return kDownsamplingTable; }
 
-COversampler::COversampler() : fir(avxAvailable() ? firAvx : firSse2) { reset(); }
+bool COversampler::available(FilterPath wanted) { return supports(wanted); }
 
-void COversampler::useVectorFilter(bool on) { fir = on && avxAvailable() ? firAvx : firSse2; }
+COversampler::FilterPath COversampler::bestPath() {
+    return supports(FilterPath::Avx512) ? FilterPath::Avx512 : supports(FilterPath::Avx) ? FilterPath::Avx : FilterPath::Plain;
+}
+
+COversampler::COversampler() : path(bestPath()) { reset(); }
+
+void COversampler::useFilterPath(FilterPath wanted) {
+    while (!supports(wanted)) wanted = static_cast<FilterPath>(static_cast<int>(wanted) - 1);
+    path = wanted;
+}
 
 void COversampler::reset() {
     upHistory.clear();
     downEven.clear();
     downOdd.clear();
-    scratch.fill(0);
+    evens.fill(0);
+    odds.fill(0);
+    interpolated.fill(0);
 }
 
-// Output pair of input i: the value half-way between x[i-65] and x[i-64], then x[i-64]. The
-// whole block enters the history first; the window of input i, x[i-128] .. x[i-1], then starts
-// n + 127 samples before the newest and moves up by one per input.
-void COversampler::upsample(double* block, int n) {
-    for (int start = 0; start < n; start += kMaxBlock) {
-        const int count = n - start < kMaxBlock ? n - start : kMaxBlock;
-        const double* input = block + start;
-        for (int i = 0; i < count; ++i) upHistory.push(input[i]);
-        fir(upHistory.from(count + 127), count, kUpOddTaps.data(), interpolated.data());
-        const double centre = kUpsamplingTable[0];
-        for (int i = 0; i < count; ++i) {
-            scratch[static_cast<std::size_t>(2 * (start + i))] = interpolated[static_cast<std::size_t>(i)];
-            scratch[static_cast<std::size_t>(2 * (start + i) + 1)] = centre * upHistory.back(count - 1 - i + 64);
-        }
+// Copy 0 first, both halves of the mirrored ring; then copies 1 .. 3 over the same positions,
+// four at a time into 32-byte boundaries (a store across a cache line costs more than a load
+// across one), read from the block itself. Their runs start and end at boundaries, so the end
+// runs also rewrite a few older positions: those two are read from copy 0, which holds them
+// (read there only at the ends: a load that spans two stores just made waits for both). At
+// the very ends of the copies the runs reach into the padding; positions below 0 or above the
+// ring are never read.
+[[gnu::always_inline]] inline void COversampler::ShiftedRing::pushBlock(const double* block, int n) {
+    const int start = (newest + 1) & (kRing - 1);
+    const int first = std::min(n, kRing - start);
+    double* const plain = storage.data() + kPad;
+    double* const run[2] = {plain + start, plain + start + kRing};
+    copyTo(run, block, first);
+    if (n > first) {
+        double* const wrapped[2] = {plain, plain + kRing};
+        copyTo(wrapped, block + first, n - first);
     }
-    std::memcpy(block, scratch.data(), sizeof(double) * static_cast<std::size_t>(2 * n));
+    // Positions from .. from + count - 1, whose samples are source[0 .. count - 1].
+    const auto shift = [&](int from, int count, const double* source) __attribute__((always_inline)) {
+        for (int copy = 1; copy < kCopies; ++copy) {
+            double* const shifted = plain + copy * kStride;
+            const int firstRun = (from - copy) & ~3;
+            const int lastRun = (from + count - 1 - copy) & ~3;
+            storeLanes(shifted + firstRun, loadLanes(plain + firstRun + copy));
+            for (int q = firstRun + 4; q < lastRun; q += 4)
+                storeLanes(shifted + q, loadLanes(source + q + copy - from));
+            if (lastRun != firstRun) storeLanes(shifted + lastRun, loadLanes(plain + lastRun + copy));
+        }
+    };
+    if (shiftedCurrent) {
+        for (const int half : {0, kRing}) {
+            shift(start + half, first, block);
+            if (n > first) shift(half, n - first, block + first);
+        }
+    } else {
+        shiftAll();
+    }
+    newest = (newest + n) & (kRing - 1);
+}
+
+// Plain copies (the library's own are fastest where the vectors are not this build's).
+void COversampler::ShiftedRing::pushPlain(const double* block, int n) {
+    const int start = (newest + 1) & (kRing - 1);
+    const int first = std::min(n, kRing - start);
+    double* const plain = storage.data() + kPad;
+    const auto copy = [&](int slot, const double* from, int count) {
+        const auto bytes = static_cast<std::size_t>(count) * sizeof(double);
+        std::memcpy(plain + slot, from, bytes);
+        std::memcpy(plain + slot + kRing, from, bytes);
+    };
+    copy(start, block, first);
+    if (n > first) copy(0, block + first, n - first);
+    newest = (newest + n) & (kRing - 1);
+    shiftedCurrent = false;
+}
+
+// Copies 1 .. 3 rebuilt whole from copy 0 (after matching delays; once, when oversampling
+// starts without a reset). Their last runs read past copy 0 into padding, for positions above
+// the ring.
+void COversampler::ShiftedRing::shiftAll() {
+    double* const plain = storage.data() + kPad;
+    for (int copy = 1; copy < kCopies; ++copy)
+        for (int q = 0; q < 2 * kRing; q += 4) storeLanes(plain + copy * kStride + q, loadLanes(plain + q + copy));
+    shiftedCurrent = true;
+}
+
+[[gnu::always_inline]] inline void COversampler::MirroredRing::pushBlock(const double* block, int n) {
+    const int start = (newest + 1) & (kRing - 1);
+    const int first = std::min(n, kRing - start);
+    double* const run[2] = {samples.data() + start, samples.data() + start + kRing};
+    copyTo(run, block, first);
+    if (n > first) {
+        double* const wrapped[2] = {samples.data(), samples.data() + kRing};
+        copyTo(wrapped, block + first, n - first);
+    }
+    newest = (newest + n) & (kRing - 1);
+}
+
+namespace {
+
+// The plain filter loop reads copy 0 alone: it leaves the shifted copies to a vector path
+// that may take over later.
+template <COversampler::FilterPath path>
+[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedRing& ring, const double* block, int n) {
+    if constexpr (path == COversampler::FilterPath::Plain)
+        ring.pushPlain(block, n);
+    else
+        ring.pushBlock(block, n);
+}
+
+template <COversampler::FilterPath path>
+[[gnu::always_inline]] inline void filter(const double* copies, int p, int count, const double* taps, double* out) {
+    if constexpr (path == COversampler::FilterPath::Avx512)
+        firAvx512(copies, p, count, taps, out);
+    else if constexpr (path == COversampler::FilterPath::Avx)
+        firAvx(copies, p, count, taps, out);
+    else
+        firSse2(copies, p, count, taps, out);
+}
+
+}  // namespace
+
+// Output pair of input i: the value half-way between x[i-65] and x[i-64], then x[i-64]. The
+// whole block enters the history first (so the outputs may overwrite it); the window of input
+// i, x[i-128] .. x[i-1], then starts n + 127 - i samples before the newest.
+template <COversampler::FilterPath filterPath>
+[[gnu::always_inline]] inline void COversampler::upsampleOn(double* block, int n) {
+    pushHistory<filterPath>(upHistory, block, n);
+    for (int start = 0; start < n; start += kMaxBlock) {
+        const int count = std::min(kMaxBlock, n - start);
+        filter<filterPath>(upHistory.copies(), upHistory.position(n + 127 - start), count, kUpOddTaps.data(),
+                           interpolated.data() + start);
+    }
+    const double centre = kUpsamplingTable[0];
+    const double* history = upHistory.from(n + 63);  // x[i-64] for i = 0 .. n-1
+    // The shuffles are worth it only in the vector builds: without AVX the compiler takes
+    // these vectors apart again.
+    int i = 0;
+    if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
+        const Lanes between = loadLanes(interpolated.data() + i);
+        const Lanes on = centre * loadLanes(history + i);
+        storeLanes(block + 2 * i, __builtin_shufflevector(between, on, 0, 4, 1, 5));
+        storeLanes(block + 2 * i + 4, __builtin_shufflevector(between, on, 2, 6, 3, 7));
+    }
+    for (; i < n; ++i) {
+        block[2 * i] = interpolated[static_cast<std::size_t>(i)];
+        block[2 * i + 1] = centre * history[i];
+    }
 }
 
 // Output i is centred on r[2i-129]: the odd sample there (odd sample i-65) and the even ones
 // r[2i-256] .. r[2i-2] (even samples i-128 .. i-1). All pairs enter the histories first.
-void COversampler::downsample(double* block, int n) {
+template <COversampler::FilterPath filterPath>
+[[gnu::always_inline]] inline void COversampler::downsampleOn(double* block, int n) {
+    int i = 0;
+    if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
+        const Lanes first = loadLanes(block + 2 * i);
+        const Lanes second = loadLanes(block + 2 * i + 4);
+        storeLanes(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6));
+        storeLanes(odds.data() + i, __builtin_shufflevector(first, second, 1, 3, 5, 7));
+    }
+    for (; i < n; ++i) {
+        evens[static_cast<std::size_t>(i)] = block[2 * i];
+        odds[static_cast<std::size_t>(i)] = block[2 * i + 1];
+    }
+    pushHistory<filterPath>(downEven, evens.data(), n);
+    downOdd.pushBlock(odds.data(), n);
     for (int start = 0; start < n; start += kMaxBlock) {
-        const int count = n - start < kMaxBlock ? n - start : kMaxBlock;
-        const double* pairs = block + 2 * start;
-        for (int i = 0; i < count; ++i) {
-            downEven.push(pairs[2 * i]);
-            downOdd.push(pairs[2 * i + 1]);
-        }
-        fir(downEven.from(count + 127), count, kDownOddTaps.data(), interpolated.data());
-        const double centre = kDownsamplingTable[0];
-        // In place: output start + i only overwrites pairs of this chunk or earlier, all read.
-        for (int i = 0; i < count; ++i)
-            block[start + i] = centre * downOdd.back(count - i + 64) + interpolated[static_cast<std::size_t>(i)];
+        const int count = std::min(kMaxBlock, n - start);
+        filter<filterPath>(downEven.copies(), downEven.position(n + 127 - start), count, kDownOddTaps.data(),
+                           interpolated.data() + start);
+    }
+    const double centre = kDownsamplingTable[0];
+    const double* odd = downOdd.from(n + 64);  // odd sample i-65 for i = 0 .. n-1
+    i = 0;
+    if constexpr (filterPath != FilterPath::Plain)
+        for (; i + 4 <= n; i += 4)
+            storeLanes(block + i, centre * loadLanes(odd + i) + loadLanes(interpolated.data() + i));
+    for (; i < n; ++i) block[i] = centre * odd[i] + interpolated[static_cast<std::size_t>(i)];
+}
+
+void COversampler::upsampleAvx(double* block, int n) { upsampleOn<FilterPath::Avx>(block, n); }
+void COversampler::downsampleAvx(double* block, int n) { downsampleOn<FilterPath::Avx>(block, n); }
+void COversampler::upsampleAvx512(double* block, int n) { upsampleOn<FilterPath::Avx512>(block, n); }
+void COversampler::downsampleAvx512(double* block, int n) { downsampleOn<FilterPath::Avx512>(block, n); }
+
+void COversampler::upsample(double* block, int n) {
+    switch (path) {
+        case FilterPath::Avx512: upsampleAvx512(block, n); return;
+        case FilterPath::Avx: upsampleAvx(block, n); return;
+        case FilterPath::Plain: upsampleOn<FilterPath::Plain>(block, n); return;
     }
 }
 
+void COversampler::downsample(double* block, int n) {
+    switch (path) {
+        case FilterPath::Avx512: downsampleAvx512(block, n); return;
+        case FilterPath::Avx: downsampleAvx(block, n); return;
+        case FilterPath::Plain: downsampleOn<FilterPath::Plain>(block, n); return;
+    }
+}
+
+
 // The whole block goes in first; the n samples that come out, 64 older each, then lie in one
 // contiguous run of the mirrored ring (n + 64 < kRing).
-void COversampler::delayBlock(MirroredRing& ring, double* block, int n) {
-    ring.pushBlock(block, n);
+void COversampler::delayBlock(ShiftedRing& ring, double* block, int n) {
+    ring.pushPlain(block, n);
     std::memcpy(block, ring.from(n - 1 + kMatchingDelay), static_cast<std::size_t>(n) * sizeof(double));
 }
 

@@ -4,7 +4,11 @@
 // Both filters reduce to 64 taps over mirrored pairs of a contiguous 128-sample window of one
 // sample stream (the input, or the even samples of the doubled-rate stream) plus a centre tap,
 // so each history is a mirrored ring: every sample is written twice, R apart, and any run of
-// up to R samples ending at the newest is contiguous.
+// up to R samples ending at the newest is contiguous. The two filtered streams keep four such
+// rings, each shifted by one sample more, so that the filter loop finds every run of four
+// samples at a 32-byte boundary in one of them and never loads across a cache line.
+//
+// Audio thread only; nothing here allocates after construction.
 #pragma once
 
 #include <algorithm>
@@ -21,15 +25,25 @@ public:
     void reset();
     // n samples in (n at most 128), 2n out, in place: `block` must hold 2n.
     void upsample(double* block, int n);
-    // 2n samples in, n out, in place.
+    // 2n samples in (n at most 128), n out, in place.
     void downsample(double* block, int n);
     // Delays of 64 samples each, in place, for the path without oversampling (n at most 128).
     void inputDelay(double* block, int n);
     void outputDelay(double* block, int n);
     int latency() const { return kLatency; }
-    // The AVX filter loop runs where the processor has AVX; the SSE2 one gives the same bits.
-    // Tests turn it off to compare the two.
-    void useVectorFilter(bool on);
+
+    // The filter loops: plain (SSE2, every x86-64 processor), AVX (4 lanes) and AVX-512 (8
+    // lanes). Each multiplies, then adds, each output's products in the same order, without
+    // fused multiply-add: the same bits from every path. The best the processor has is picked
+    // at construction; tests force each in turn (one the processor lacks falls back to the
+    // best it has below it).
+    enum class FilterPath { Plain, Avx, Avx512 };
+    static bool available(FilterPath path);
+    static FilterPath bestPath();
+    void useFilterPath(FilterPath wanted);
+    FilterPath filterPath() const { return path; }
+    // Best path, or plain.
+    void useVectorFilter(bool on) { useFilterPath(on ? bestPath() : FilterPath::Plain); }
 
     static const std::array<double, kHalfTaps>& upTable();
     static const std::array<double, kHalfTaps>& downTable();
@@ -37,39 +51,48 @@ public:
     static constexpr int kOddTaps = 64;   // h(1), h(3) .. h(127): the taps that are not 0
     static constexpr int kMaxBlock = 64;  // samples filtered at once
 
-    // The filter loop of both directions, picked once at construction for the processor:
-    // out[i] = sum over j of taps[j] * (window[i + 64 + j] + window[i + 63 - j]).
-    using Fir = void (*)(const double* window, int count, const double* taps, double* out);
-
-private:
     static constexpr int kRing = 256;
 
-    // A ring of kRing samples stored twice so windows never wrap.
+    // A ring of kRing samples stored twice so windows never wrap, in kCopies copies: copy k
+    // holds at index q the sample of position q + k of the plain mirrored ring (copy 0 is that
+    // ring itself), so positions p .. p + 3 start on a 32-byte boundary in copy p & 3.
+    struct ShiftedRing {
+        static constexpr int kCopies = 4;
+        static constexpr int kPad = 4;  // room for the writes a copy has no position for
+        static constexpr int kStride = kPad + 2 * kRing;
+        alignas(64) std::array<double, kCopies * kStride> storage{};
+        int newest = 0;  // slot of the newest sample in [0, kRing)
+
+        const double* copies() const { return storage.data() + kPad; }
+        // Position of the sample `age` steps before the newest (0 = newest), age < kRing: the
+        // samples up to the newest follow it contiguously in every copy.
+        int position(int age) const { return newest + kRing - age; }
+        double back(int age) const { return copies()[position(age)]; }
+        const double* from(int age) const { return copies() + position(age); }
+        // n samples (n < kRing) as n pushes.
+        void pushBlock(const double* block, int n);
+        // The same into copy 0 alone, for the matching delays and the plain filter loop, which
+        // read nothing else; the other copies are brought up to date by the next pushBlock.
+        void pushPlain(const double* block, int n);
+        void clear() {
+            storage.fill(0);
+            newest = 0;
+            shiftedCurrent = true;
+        }
+
+    private:
+        void shiftAll();
+        bool shiftedCurrent = true;  // copies 1 .. 3 hold what copy 0 holds
+    };
+
+private:
+    // A plain mirrored ring, for the streams only read sample by sample.
     struct MirroredRing {
         std::array<double, 2 * kRing> samples{};
-        int newest = 0;  // position of the newest sample in [0, kRing)
+        int newest = 0;
 
-        void push(double x) {
-            newest = (newest + 1) & (kRing - 1);
-            samples[static_cast<std::size_t>(newest)] = x;
-            samples[static_cast<std::size_t>(newest + kRing)] = x;
-        }
-        // n samples (n < kRing) as n pushes: at most two contiguous copies into each half.
-        void pushBlock(const double* block, int n) {
-            const int start = (newest + 1) & (kRing - 1);
-            const int first = std::min(n, kRing - start);
-            copyTo(start, block, first);
-            copyTo(0, block + first, n - first);
-            newest = (newest + n) & (kRing - 1);
-        }
-        void copyTo(int position, const double* from, int count) {
-            const auto bytes = static_cast<std::size_t>(count) * sizeof(double);
-            std::memcpy(&samples[static_cast<std::size_t>(position)], from, bytes);
-            std::memcpy(&samples[static_cast<std::size_t>(position + kRing)], from, bytes);
-        }
-        // Sample `age` steps before the newest (0 = newest), age < kRing.
+        void pushBlock(const double* block, int n);
         double back(int age) const { return samples[static_cast<std::size_t>(newest + kRing - age)]; }
-        // Contiguous samples from the one `age` steps before the newest up to the newest.
         const double* from(int age) const { return &samples[static_cast<std::size_t>(newest + kRing - age)]; }
         void clear() {
             samples.fill(0);
@@ -78,12 +101,23 @@ private:
     };
 
     static constexpr int kMatchingDelay = 64;
-    static void delayBlock(MirroredRing& ring, double* block, int n);
+    static void delayBlock(ShiftedRing& ring, double* block, int n);
 
-    MirroredRing upHistory;        // input samples
-    MirroredRing downEven;         // even samples of the doubled-rate stream
+    // Each direction compiled once per filter path, so that the copies around the filter loop
+    // use the same vector width.
+    template <FilterPath>
+    [[gnu::always_inline]] inline void upsampleOn(double* block, int n);
+    template <FilterPath>
+    [[gnu::always_inline]] inline void downsampleOn(double* block, int n);
+    [[gnu::target("avx")]] void upsampleAvx(double* block, int n);
+    [[gnu::target("avx")]] void downsampleAvx(double* block, int n);
+    [[gnu::target("avx512f")]] void upsampleAvx512(double* block, int n);
+    [[gnu::target("avx512f")]] void downsampleAvx512(double* block, int n);
+
+    ShiftedRing upHistory;         // input samples
+    ShiftedRing downEven;          // even samples of the doubled-rate stream
     MirroredRing downOdd;          // odd samples of the doubled-rate stream
-    std::array<double, 256> scratch{};
-    std::array<double, kMaxBlock> interpolated{};
-    Fir fir;
+    alignas(32) std::array<double, 2 * kMaxBlock> evens{}, odds{};
+    alignas(32) std::array<double, 2 * kMaxBlock> interpolated{};
+    FilterPath path;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,18 @@ void readFinite(const Sample* __restrict from, double* __restrict to, int n) {
         const auto value = static_cast<double>(from[i]);
         to[i] = value - value == 0 ? value : 0.0;
     }
+}
+
+// n samples of a ring of mask + 1 from position start on, and back: at most two runs each.
+void copyFromRing(const double* ring, int mask, int start, double* to, int n) {
+    const int first = std::min(n, mask + 1 - start);
+    std::copy_n(ring + start, first, to);
+    std::copy_n(ring, n - first, to + first);
+}
+void copyIntoRing(double* ring, int mask, int start, const double* from, int n) {
+    const int first = std::min(n, mask + 1 - start);
+    std::copy_n(from, first, ring + start);
+    std::copy_n(from + first, n - first, ring);
 }
 
 template <typename Sample>
@@ -78,7 +91,11 @@ SignalPath::SignalPath(const model::CoreConfiguration& core)
       dryRight(static_cast<std::size_t>(core.delayRingCapacity)),
       wetLeft(static_cast<std::size_t>(core.delayRingCapacity)),
       wetRight(static_cast<std::size_t>(core.delayRingCapacity)) {
-    maxima.assign(8, SlidingMaximum(core.detectorRingCapacity));
+    // A maximum never sees more than the longest detector window (half the largest detector
+    // ring) plus two peaks: it needs no more history than that.
+    const int longestWindow = core.detectorRingCapacity / 2 + 2;
+    maxima.assign(2, SlidingMaximum(longestWindow));
+    bandMaxima.assign(2, SlidingMaximumLanes(longestWindow));
     envelopes.fill(kEnvelopeStart);
     resetRingPositions(44100);
 }
@@ -112,6 +129,7 @@ std::size_t SignalPath::ringMemoryBytes() const {
                                 wetRight.size() + oversamplingDelayLeft.size() + oversamplingDelayRight.size();
     std::size_t bytes = doubles * sizeof(double);
     for (const SlidingMaximum& maximum : maxima) bytes += maximum.memoryBytes();
+    for (const SlidingMaximumLanes& maximum : bandMaxima) bytes += maximum.memoryBytes();
     return bytes;
 }
 
@@ -166,6 +184,7 @@ void SignalPath::clearBuffers() {
     meters.overR = 0;
     std::fill(detectorRings.begin(), detectorRings.end(), 0.0);
     for (SlidingMaximum& maximum : maxima) maximum.reset();
+    for (SlidingMaximumLanes& maximum : bandMaxima) maximum.reset();
     for (auto* ring : {&dryLeft, &dryRight, &wetLeft, &wetRight, &oversamplingDelayLeft,
                        &oversamplingDelayRight})
         std::fill(ring->begin(), ring->end(), 0.0);
@@ -237,16 +256,18 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
             oversamplerRight->upsample(inputRight.data(), n);
             n *= 2;
             // Delays the doubled-rate signal by delayRingSize - 3 samples to match the
-            // latency of the path without oversampling.
-            for (int i = 0; i < n; ++i) {
-                const auto frame = static_cast<std::size_t>(i);
-                oversamplingDelayLeft[static_cast<std::size_t>(oversamplingWrite)] = inputLeft[frame];
-                oversamplingDelayRight[static_cast<std::size_t>(oversamplingWrite)] = inputRight[frame];
-                oversamplingWrite = (oversamplingWrite + 1) & delayMask;
-                const auto read = static_cast<std::size_t>((oversamplingWrite + 2) & delayMask);
-                inputLeft[frame] = oversamplingDelayLeft[read];
-                inputRight[frame] = oversamplingDelayRight[read];
+            // latency of the path without oversampling: sample i goes in at write + i and the
+            // one that comes out is read from write + i + 3, which this block writes only later
+            // (n < delayRingSize - 3). So all of them are read first, then all written.
+            const int read = (oversamplingWrite + 3) & delayMask;
+            for (auto [ring, samples] : {std::pair{oversamplingDelayLeft.data(), inputLeft.data()},
+                                         std::pair{oversamplingDelayRight.data(), inputRight.data()}}) {
+                double delayed[2 * kSubBlock];
+                copyFromRing(ring, delayMask, read, delayed, n);
+                copyIntoRing(ring, delayMask, oversamplingWrite, samples, n);
+                std::copy_n(delayed, n, samples);
             }
+            oversamplingWrite = (oversamplingWrite + n) & delayMask;
         } else if (core.oversampling) {
             // The oversamplers' latency is part of the path's either way.
             oversamplerLeft->inputDelay(inputLeft.data(), n);

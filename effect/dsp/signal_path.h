@@ -146,9 +146,10 @@ private:
     int oversamplingWrite = 0;
 
     std::vector<double> detectorRings;  // look-ahead rings of core.detectorRingCapacity
-    // Peak maxima: single band left (or shared) and right, then three bands for left (or
-    // shared) and three for right. The three-band final stage shares the first two.
+    // Peak maxima: single band left (or shared) and right; with three bands the final stage.
     std::vector<SlidingMaximum> maxima;
+    // Three bands: the bands' peak maxima of the left (or shared) and the right detector.
+    std::vector<SlidingMaximumLanes> bandMaxima;
     std::vector<double> dryLeft, dryRight, wetLeft, wetRight;
     int delaySize = 512;
     int detectorSize = 256;
@@ -169,6 +170,9 @@ private:
     // detector ring: short rings take shorter chunks.
     int stageChunk = kStageChunk;
     std::array<std::array<double, kStageChunk>, 10> stageScratch{};
+    // Three-band kernels: per detector and frame the bands' peaks, then their gains, laid out
+    // as the detector's vector holds them (low, mid, high, and low again in the spare lane).
+    alignas(32) std::array<double, 2 * 4 * kStageChunk> bandStage{};
 };
 
 // Transfer-curve helpers the parameter model needs (single precision at the edges).

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 class SlidingMaximum {
@@ -64,4 +66,77 @@ private:
     int position = 0;             // of the next peak in the current block
     double prefix = 0;            // running maximum of the current block
     int newest = 0;               // ring position of the newest peak
+};
+
+// Four sliding maxima over one window, in the lanes of a vector: the three bands of a
+// three-band detector and a spare lane. Each lane is exactly a SlidingMaximum of its own
+// peaks (the same comparisons, lane by lane); the block bookkeeping is shared.
+class SlidingMaximumLanes {
+public:
+    static constexpr int kLanes = 4;
+
+    explicit SlidingMaximumLanes(int capacity)
+        : history(static_cast<std::size_t>(capacity) * kLanes),
+          suffix((static_cast<std::size_t>(capacity) + 1) * kLanes), capacity(capacity) {}
+
+    std::size_t memoryBytes() const { return (history.size() + suffix.size()) * sizeof(double); }
+
+    void reset() {
+        std::fill(history.begin(), history.end(), 0.0);
+        std::fill(suffix.begin(), suffix.end(), 0.0);
+        std::fill(std::begin(prefix), std::end(prefix), 0.0);
+        position = 0;
+        newest = 0;
+    }
+
+    // Adds four peaks (>= 0) and writes the maximum of each lane's last `window` peaks.
+    // (Vectors are only ever locals here: passing one by value would depend on the build.)
+    [[gnu::always_inline]] void push(const double* peaks, int window, double* maxima) {
+        if (window != length) restart(window);
+        newest = newest + 1 == capacity ? 0 : newest + 1;
+        Lanes peak, running, next;
+        std::memcpy(&peak, peaks, sizeof peak);
+        std::memcpy(at(history, newest), &peak, sizeof peak);
+        std::memcpy(&running, prefix, sizeof running);
+        const Lanes newPrefix = position == 0 ? peak : running < peak ? peak : running;
+        std::memcpy(prefix, &newPrefix, sizeof newPrefix);
+        std::memcpy(&next, at(suffix, position + 1), sizeof next);
+        const Lanes maximum = position == length - 1 ? newPrefix : newPrefix < next ? next : newPrefix;
+        std::memcpy(maxima, &maximum, sizeof maximum);
+        if (++position == length) closeBlock();
+    }
+
+private:
+    using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+    static double* at(std::vector<double>& values, int index) {
+        return values.data() + static_cast<std::size_t>(index) * kLanes;
+    }
+
+    [[gnu::noinline]] void closeBlock() {
+        std::fill_n(at(suffix, length), kLanes, 0.0);
+        int from = newest;
+        for (int j = length - 1; j >= 0; --j) {
+            Lanes peak, later;
+            std::memcpy(&peak, at(history, from), sizeof peak);
+            std::memcpy(&later, at(suffix, j + 1), sizeof later);
+            const Lanes larger = peak < later ? later : peak;
+            std::memcpy(at(suffix, j), &larger, sizeof larger);
+            from = from == 0 ? capacity - 1 : from - 1;
+        }
+        position = 0;
+    }
+
+    void restart(int window) {
+        length = std::clamp(window, 1, capacity);
+        closeBlock();
+    }
+
+    std::vector<double> history;  // the most recent peaks, a ring of lane groups
+    std::vector<double> suffix;   // suffix maxima of the previous block
+    int capacity;
+    int length = 0;
+    int position = 0;
+    double prefix[kLanes] = {};   // running maxima of the current block
+    int newest = 0;
 };

@@ -161,11 +161,12 @@ TEST_F(ClassicTest, RingsAreTheClassicSizes) {
     EXPECT_EQ(effect.delayRingSize(), 256);
     EXPECT_EQ(effect.detectorRingSize(), 128);
     EXPECT_EQ(effect.latencySamples(), 255);
-    // Sixteen detector rings of 256, four dry and wet rings of 512, eight maxima of 256 (+257
-    // suffix entries), and no oversampling delay.
-    EXPECT_EQ(effect.ringMemoryBytes(), (16 * 256 + 4 * 512 + 8 * (256 + 257)) * sizeof(double));
+    // Sixteen detector rings of 256, four dry and wet rings of 512, two maxima over at most
+    // 130 peaks (+131 suffix entries) and two of four lanes each for the bands, and no
+    // oversampling delay.
+    EXPECT_EQ(effect.ringMemoryBytes(), (16 * 256 + 4 * 512 + (2 + 2 * 4) * (130 + 131)) * sizeof(double));
     Calorvane main(quietHost);
-    EXPECT_EQ(main.ringMemoryBytes(), (16 * 1024 + 6 * 2048 + 8 * (1024 + 1025)) * sizeof(double));
+    EXPECT_EQ(main.ringMemoryBytes(), (16 * 1024 + 6 * 2048 + (2 + 2 * 4) * (514 + 515)) * sizeof(double));
 }
 
 TEST_F(ClassicTest, MemosUseTheClassicIndices) {

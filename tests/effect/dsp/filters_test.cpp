@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "effect/dsp/biquad.h"
@@ -159,6 +161,73 @@ TEST(COversampler, PlainAndVectorFilterLoopsGiveTheSameBits) {
         vector.downsample(a, n);
         plain.downsample(b, n);
         for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "down, block " << n << " sample " << i;
+    }
+}
+
+// Each vector filter path, forced, against the plain one: the same bits over many ring wraps,
+// at block lengths that start the filter windows and the shifted copies' runs at every
+// alignment (the longest ones filtered in two chunks), with matching-delay blocks mixed in,
+// which feed the same histories.
+TEST(COversampler, EveryFilterPathGivesThePlainPathsBits) {
+    using Path = COversampler::FilterPath;
+    const int lengths[] = {64, 1, 17, 63, 5, 128, 64, 32, 3, 100, 2, 64, 66, 7, 127, 4};
+    for (const Path path : {Path::Avx, Path::Avx512}) {
+        if (!COversampler::available(path)) {
+            std::cout << "this processor lacks filter path " << static_cast<int>(path) << ": not compared\n";
+            continue;
+        }
+        COversampler forced, plain;
+        forced.useFilterPath(path);
+        plain.useFilterPath(Path::Plain);
+        ASSERT_EQ(forced.filterPath(), path);
+        std::mt19937 random(11);
+        std::normal_distribution<double> noise(0, 0.5);
+        for (int round = 0; round < 12; ++round) {
+            for (const int n : lengths) {
+                double a[256], b[256];
+                for (int i = 0; i < n; ++i) a[i] = b[i] = noise(random);
+                const bool delays = round % 4 == 3 && n % 2 == 1;
+                const std::string where = " at path " + std::to_string(static_cast<int>(path)) + ", round " +
+                                          std::to_string(round) + ", block " + std::to_string(n);
+                if (delays) {
+                    forced.inputDelay(a, n);
+                    plain.inputDelay(b, n);
+                    forced.outputDelay(a, n);
+                    plain.outputDelay(b, n);
+                    for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "delays" << where << ", sample " << i;
+                    continue;
+                }
+                forced.upsample(a, n);
+                plain.upsample(b, n);
+                for (int i = 0; i < 2 * n; ++i) ASSERT_EQ(a[i], b[i]) << "up" << where << ", sample " << i;
+                forced.downsample(a, n);
+                plain.downsample(b, n);
+                for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "down" << where << ", sample " << i;
+            }
+        }
+    }
+}
+
+// The plain path keeps only the plain history; a vector path that takes over mid-stream
+// brings its shifted copies up to date first and goes on with the same bits.
+TEST(COversampler, AVectorPathTakingOverMidStreamGoesOnWithTheSameBits) {
+    COversampler switching, plain;
+    switching.useFilterPath(COversampler::FilterPath::Plain);
+    plain.useFilterPath(COversampler::FilterPath::Plain);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 0.5);
+    for (int block = 0; block < 20; ++block) {
+        if (block == 7) switching.useFilterPath(COversampler::bestPath());
+        if (block == 13) switching.useFilterPath(COversampler::FilterPath::Plain);
+        if (block == 16) switching.useFilterPath(COversampler::bestPath());
+        const int n = 37 + block;
+        double a[256], b[256];
+        for (int i = 0; i < n; ++i) a[i] = b[i] = noise(random);
+        switching.upsample(a, n);
+        plain.upsample(b, n);
+        switching.downsample(a, n);
+        plain.downsample(b, n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "block " << block << ", sample " << i;
     }
 }
 

@@ -61,4 +61,25 @@ TEST(SlidingMaximum, IsTheMaximumOfTheLastPeaksWhenTheWindowChanges) {
     }
 }
 
+// Four lanes over one window are four scalar maxima of their own peaks, to the bit, through
+// steady stretches and window changes (growing, shrinking, below 1, above the capacity).
+TEST(SlidingMaximumLanes, EachLaneIsTheScalarMaximumOfItsPeaks) {
+    constexpr int kLanes = SlidingMaximumLanes::kLanes;
+    std::vector<double> lanePeaks[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) lanePeaks[lane] = peaks(15000, 40u + static_cast<unsigned>(lane));
+    SlidingMaximumLanes lanes(256);
+    lanes.reset();
+    std::vector<SlidingMaximum> scalars(kLanes, SlidingMaximum(256));
+    for (SlidingMaximum& scalar : scalars) scalar.reset();
+    const int windows[] = {54, 3, 200, 0, 77, 1, 400, 12};
+    for (std::size_t i = 0; i < lanePeaks[0].size(); ++i) {
+        const int window = windows[(i / 1300) % 8];
+        double in[kLanes], out[kLanes];
+        for (int lane = 0; lane < kLanes; ++lane) in[lane] = lanePeaks[lane][i];
+        lanes.push(in, window, out);
+        for (int lane = 0; lane < kLanes; ++lane)
+            ASSERT_EQ(out[lane], scalars[static_cast<std::size_t>(lane)].push(in[lane], window)) << i << " lane " << lane;
+    }
+}
+
 }  // namespace

@@ -109,6 +109,23 @@ Image Image::fromPng(const unsigned char* png, std::size_t size, double scale) {
     return image;
 }
 
+Image Image::adopt(_cairo_surface* adopted) {
+    Image image;
+    SurfaceHandle handle(adopted);
+    if (handle == nullptr || cairo_surface_status(handle.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(handle.get()) != CAIRO_SURFACE_TYPE_IMAGE)
+        return image;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(handle.get(), &scaleX, &scaleY);
+    if (!(scaleX >= 1.0 && scaleX <= 4.0) || scaleY != scaleX) return image;
+    image.widthPx = static_cast<int>(cairo_image_surface_get_width(handle.get()) / scaleX + 0.5);
+    image.heightPx = static_cast<int>(cairo_image_surface_get_height(handle.get()) / scaleX + 0.5);
+    image.scaleFactor = scaleX;
+    image.surface = std::move(handle);
+    return image;
+}
+
 int Image::pixelWidth() const {
     return surface != nullptr ? cairo_image_surface_get_width(surface.get()) : 0;
 }

@@ -110,9 +110,9 @@ TEST_F(EditorWindowTest, OpensInTheHostWindowAndTakesClicksDragsAndTypedValues) 
     ASSERT_NE(child, 0u) << "the editor is a child of the host's window";
 
     // The panel reaches the screen: a spot of plain front panel shows the background bitmap.
-    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground);
-    ASSERT_NE(front, nullptr);
-    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    const platform::Image background =
+        platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, 100));
+    ASSERT_FALSE(background.empty());
     EXPECT_TRUE(
         idleUntil([&] { return driver->pixel(child, 8, 150) == background.pixel(8, 150); }));
 
@@ -250,9 +250,9 @@ TEST_F(EditorWindowTest, OpensAt200PercentUnderXftDpi192AndFollowsTheHostsHint) 
     EXPECT_EQ(driver->windowSize(child).x, 900);
     EXPECT_EQ(driver->windowSize(child).y, 920);
     // The 200 % art reaches the screen pixel for pixel.
-    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground, 200);
-    ASSERT_NE(front, nullptr);
-    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    const platform::Image background =
+        platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, 200));
+    ASSERT_FALSE(background.empty());
     EXPECT_TRUE(
         idleUntil([&] { return driver->pixel(child, 17, 301) == background.pixel(17, 301); }));
 

@@ -1,4 +1,4 @@
-// calorvane-snapshot end to end: one PNG per embedded bitmap at its own size, and a frame of
+// calorvane-snapshot end to end: one PNG per editor bitmap at its own size, and a frame of
 // controls that really shows the controls on the background; at 100 % the pictures of the
 // documentation exactly, at 150 % and 200 % the same pictures redrawn larger.
 #include <gtest/gtest.h>
@@ -15,13 +15,12 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "resources/embedded_bitmap_table.h"
+#include "resources/bitmap_resources.h"
 #include "tests/support/temp_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace resources = calorvane::resources;
 
 int run(const std::string& arguments, const fs::path& log) {
     const std::string command = std::string("\"") + CALORVANE_SNAPSHOT + "\" " + arguments +
@@ -61,14 +60,17 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     const fs::path log = scratch.path() / "log";
     ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
 
-    ASSERT_GT(resources::kEmbeddedBitmapCount, 90u);
-    for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
-        const auto& bitmap = resources::kEmbeddedBitmaps[i];
-        const fs::path png =
-            folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(bitmap.scalePercent) + ".png");
-        const PngSize size = pngSize(bytes(png));
-        EXPECT_EQ(size.width, static_cast<std::uint32_t>(bitmap.width)) << png;
-        EXPECT_EQ(size.height, static_cast<std::uint32_t>(bitmap.height)) << png;
+    ASSERT_GT(editorBitmaps().size(), 30u);
+    for (const int percent : {100, 150, 200}) {
+        for (const EditorBitmapSize& bitmap : editorBitmaps()) {
+            const fs::path png =
+                folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(percent) + ".png");
+            const PngSize size = pngSize(bytes(png));
+            EXPECT_EQ(size.width, static_cast<std::uint32_t>((bitmap.width * percent + 50) / 100))
+                << png;
+            EXPECT_EQ(size.height, static_cast<std::uint32_t>((bitmap.height * percent + 50) / 100))
+                << png;
+        }
     }
     const std::string controls = bytes(folder / "controls.png");
     const PngSize size = pngSize(controls);

@@ -179,10 +179,7 @@ TEST(ScaledFrame, ViewsDrawInPointsThroughOneScaleAndBitmapsUseTheirOwnSet) {
 
     // A resource bitmap is drawn from the set made for the factor, pixel for pixel.
     for (const int percent : {150, 200}) {
-        const EmbeddedBitmap* embedded = findEmbeddedBitmap(19000, percent);
-        if (embedded == nullptr) GTEST_SKIP() << "built without the editor bitmaps";
-        const platform::Image art =
-            platform::Image::fromPng(embedded->png, embedded->pngSize, percent / 100.0);
+        const platform::Image art = platform::Image::adopt(drawEditorBitmap(19000, percent));
         ASSERT_EQ(art.width(), 450);
         auto* bitmap = new CBitmap(19000);
         CFrame frame(CRect(0, 0, 450, 460), std::unique_ptr<platform::PlatformWindow>(), nullptr,

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,7 @@
 #include "platform/test_window.h"
 #include "platform/window_factory.h"
 #include "resources/editor_layout.h"
-#include "resources/embedded_bitmap_table.h"
+#include "resources/bitmap_resources.h"
 #include "widgets/bitmap.h"
 #include "widgets/knob.h"
 #include "widgets/option_menu.h"
@@ -45,7 +46,6 @@
 #include "widgets/vertical_switch.h"
 
 using namespace VSTGUI;
-namespace resources = calorvane::resources;
 namespace layout = calorvane::layout;
 namespace bitmap = calorvane::layout::bitmap;
 namespace tag = calorvane::layout::tag;
@@ -72,23 +72,28 @@ CRect movedTo(const layout::PixelRect& place, int left, int top) {
 
 std::string suffix(int percent) { return percent == 100 ? "" : "@" + std::to_string(percent); }
 
+// The factors every picture is written at.
+constexpr int kPercents[] = {100, 150, 200};
+
 bool writeStrips(const std::string& folder, int& missing) {
-    for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
-        const int id = resources::kEmbeddedBitmaps[i].id;
-        const int percent = resources::kEmbeddedBitmaps[i].scalePercent;
-        auto* bitmap = new CBitmap(id);
-        if (!bitmap->isLoaded()) {
-            ++missing;
-            std::fprintf(stderr, "calorvane-snapshot: bitmap %d does not decode\n", id);
+    for (const int percent : kPercents) {
+        for (const EditorBitmapSize& size : editorBitmaps()) {
+            auto* bitmap = new CBitmap(size.id);
+            if (bitmap->imageFor(percent / 100.0).empty()) {
+                ++missing;
+                std::fprintf(stderr, "calorvane-snapshot: bitmap %d could not be drawn at %d %%\n",
+                             size.id, percent);
+                bitmap->forget();
+                continue;
+            }
+            CFrame frame(CRect(0, 0, bitmap->getWidth(), bitmap->getHeight()),
+                         std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
+            frame.setBackground(bitmap);
             bitmap->forget();
-            continue;
+            const std::string name =
+                folder + "/bitmap-" + std::to_string(size.id) + suffix(percent) + ".png";
+            if (!writeFrame(frame, name)) return false;
         }
-        CFrame frame(CRect(0, 0, bitmap->getWidth(), bitmap->getHeight()),
-                     std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
-        frame.setBackground(bitmap);
-        bitmap->forget();
-        if (!writeFrame(frame, folder + "/bitmap-" + std::to_string(id) + suffix(percent) + ".png"))
-            return false;
     }
     return true;
 }
@@ -308,12 +313,13 @@ int main(int argc, char** argv) {
     }
     int missing = 0;
     if (!writeStrips(folder, missing)) return 1;
-    for (const int percent : kEmbeddedScalePercents) {
+    for (const int percent : kPercents) {
         if (!writeControls(folder, percent) || !writeEditor(folder, percent)) return 1;
     }
     std::printf(
         "calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
         "editor-rear.png (each also @150 and @200) to %s\n",
-        resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
+        editorBitmaps().size() * std::size(kPercents) - static_cast<std::size_t>(missing),
+        folder.c_str());
     return missing == 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // printed marks sit where the meter law puts each level, so the needle reads true.
 #pragma once
 
-#include "resources/generator/cairo_handles.h"
+#include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
 

@@ -1,10 +1,10 @@
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "resources/generator/cairo_handles.h"
+#include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
 

@@ -1,10 +1,10 @@
-#include "resources/generator/meter_art.h"
+#include "resources/art/meter_art.h"
 
 #include <cmath>
 #include <span>
 #include <string_view>
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string_view>
 
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/palette.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 

@@ -1,4 +1,4 @@
-// Owning handles for the cairo objects the generator creates.
+// Owning handles for the cairo objects the art code creates.
 #pragma once
 
 #include <cairo.h>

@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "resources/generator/cairo_handles.h"
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/palette.h"
+#include "resources/art/cairo_handles.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 

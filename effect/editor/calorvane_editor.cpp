@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "effect/model/formatters.h"
@@ -168,8 +169,9 @@ bool CalorvaneEditor::open(void* parent) {
 
 int CalorvaneEditor::resolveScale() {
     const int percent = resolveEditorScalePercent(hostScalePercent.load());
-    rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx * percent / 100),
-            static_cast<VstInt16>(layout::kEditorWidthPx * percent / 100)};
+    // Rounded as the window's pixels are.
+    rect = {0, 0, static_cast<VstInt16>((layout::kEditorHeightPx * percent + 50) / 100),
+            static_cast<VstInt16>((layout::kEditorWidthPx * percent + 50) / 100)};
     return percent;
 }
 
@@ -204,13 +206,14 @@ void CalorvaneEditor::showScaleMenu(const CPoint& where) {
     if (window == nullptr) return;
     const int stored = readEditorScalePercent();
     using Item = platform::MenuItem;
-    const std::vector<Item> items = {
+    std::vector<Item> items = {
         {"Editor size", -1, Item::Kind::Disabled, false, false, {}},
         {"Automatic", 0, Item::Kind::Normal, stored == 0, false, {}},
-        {"100 %", 100, Item::Kind::Normal, stored == 100, false, {}},
-        {"150 %", 150, Item::Kind::Normal, stored == 150, false, {}},
-        {"200 %", 200, Item::Kind::Normal, stored == 200, false, {}},
     };
+    for (int percent = kMinEditorScalePercent; percent <= kMaxEditorScalePercent;
+         percent += kEditorScaleStepPercent)
+        items.push_back({std::to_string(percent) + " %", percent, Item::Kind::Normal,
+                         stored == percent, false, {}});
     const int command = window->popupMenu(items, frame->toWindow(where), 0);
     if (command >= 0) chooseScale(command);
 }

@@ -170,11 +170,13 @@ SurfacePtr renderMeterStrip(MeterScale scale, int widthPx, int frameHeightPx, in
     ContextPtr cr = makeContext(strip.get());
     for (int frame = 0; frame < frameCount; ++frame) {
         const double top = static_cast<double>(frame) * frameHeightPx;
+        const FrameClip clip(cr.get(), 0, top, widthPx, frameHeightPx);
         cairo_save(cr.get());
-        cairo_rectangle(cr.get(), 0, top, widthPx, frameHeightPx);
-        cairo_clip(cr.get());
         cairo_translate(cr.get(), 0, top);
         cairo_set_source_surface(cr.get(), face.get(), 0, 0);
+        // Where a frame starts inside a pixel, the face's own edge fills it, not black.
+        cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
         cairo_paint(cr.get());
         drawNeedleAndDome(cr.get(), widthPx, frameHeightPx, geometry,
                           static_cast<double>(frame) / (frameCount - 1));

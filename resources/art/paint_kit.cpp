@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "resources/art/cairo_handles.h"
@@ -137,9 +138,49 @@ void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, doubl
     cairo_surface_mark_dirty(surface);
 }
 
+namespace {
+
+// The first device pixel of an edge at `scale`: the first whose centre lies on or after it, as
+// a rectangle is filled without antialiasing.
+int firstPixel(double edge, double scale) { return static_cast<int>(std::ceil(edge * scale - 0.5)); }
+
+bool onPixelEdge(double edge, double scale) {
+    return edge * scale == std::floor(edge * scale);
+}
+
+}  // namespace
+
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y) {
     cairo_save(cr);
-    cairo_set_source_surface(cr, from, x - source.left, y - source.top);
+    double scale = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(from, &scale, &scaleY);
+    SurfacePtr region;
+    if (!(onPixelEdge(source.left, scale) && onPixelEdge(source.top, scale) &&
+          onPixelEdge(source.right, scale) && onPixelEdge(source.bottom, scale))) {
+        // Edges inside device pixels (a strip's frame at 125 %): only the region's own pixels
+        // are read, its edge repeated where the destination reaches a row further, so no row
+        // of a neighbouring frame, or of none, is copied.
+        const int left = firstPixel(source.left, scale);
+        const int top = firstPixel(source.top, scale);
+        const int right =
+            std::min(cairo_image_surface_get_width(from), firstPixel(source.right, scale));
+        const int bottom =
+            std::min(cairo_image_surface_get_height(from), firstPixel(source.bottom, scale));
+        if (left >= 0 && top >= 0 && right > left && bottom > top) {
+            cairo_surface_flush(from);
+            const int stride = cairo_image_surface_get_stride(from);
+            region.reset(cairo_image_surface_create_for_data(
+                cairo_image_surface_get_data(from) + static_cast<std::ptrdiff_t>(top) * stride +
+                    left * 4,
+                cairo_image_surface_get_format(from), right - left, bottom - top, stride));
+            cairo_surface_set_device_scale(region.get(), scale, scale);
+            cairo_set_source_surface(cr, region.get(), x + left / scale - source.left,
+                                     y + top / scale - source.top);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        }
+    }
+    if (region == nullptr) cairo_set_source_surface(cr, from, x - source.left, y - source.top);
     // Whole device pixels: at 150 % an edge can fall inside a pixel, which would otherwise mix
     // the copy with what lies under it (black in a fresh strip). At whole factors this changes
     // nothing.

@@ -35,12 +35,18 @@ struct TextStyle {
 };
 
 // Limits drawing to one frame of a strip while it lives, so glows cannot reach a neighbour.
+// The clip takes whole device pixels: where a frame edge falls inside a pixel (a 50-point
+// frame at 125 %), the pixel belongs to one frame whole instead of being shared by two and
+// left half drawn. At whole factors the edges are on pixels anyway.
 class FrameClip {
 public:
     FrameClip(cairo_t* cr, double x, double y, double width, double height) : cr_(cr) {
         cairo_save(cr_);
+        const cairo_antialias_t antialias = cairo_get_antialias(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_rectangle(cr_, x, y, width, height);
         cairo_clip(cr_);
+        cairo_set_antialias(cr_, antialias);
     }
     ~FrameClip() { cairo_restore(cr_); }
     FrameClip(const FrameClip&) = delete;

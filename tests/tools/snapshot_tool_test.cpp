@@ -1,6 +1,6 @@
 // calorvane-snapshot end to end: one PNG per editor bitmap at its own size, and a frame of
 // controls that really shows the controls on the background; at 100 % the pictures of the
-// documentation exactly, at 150 % and 200 % the same pictures redrawn larger.
+// documentation exactly, at the larger factors the same pictures redrawn larger.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -147,7 +147,10 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
     TempSettings scratch;
     const fs::path folder = scratch.path() / "snapshot";
     const fs::path log = scratch.path() / "log";
-    ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
+    const int percents[] = {125, 150, 175, 200, 250, 300};
+    std::string arguments = "\"" + folder.string() + "\" 100";
+    for (const int percent : percents) arguments += " " + std::to_string(percent);
+    ASSERT_EQ(run(arguments, log), 0) << bytes(log);
 
     // 100 % is the picture the documentation shows, to the byte of every pixel.
     const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
@@ -169,11 +172,11 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
 
     for (const char* name : {"editor-front", "editor-rear", "controls"}) {
         const Picture base(folder / (std::string(name) + ".png"));
-        for (const int percent : {150, 200}) {
+        for (const int percent : percents) {
             const Picture large(folder / (std::string(name) + suffix(percent) + ".png"));
             ASSERT_FALSE(large.image.empty()) << name << percent;
-            EXPECT_EQ(large.image.pixelWidth(), 450 * percent / 100) << name << percent;
-            EXPECT_EQ(large.image.pixelHeight(), 460 * percent / 100) << name << percent;
+            EXPECT_EQ(large.image.pixelWidth(), (450 * percent + 50) / 100) << name << percent;
+            EXPECT_EQ(large.image.pixelHeight(), (460 * percent + 50) / 100) << name << percent;
             const Distance distance = distanceAfterBoxing(large.image, base.image, percent / 100.0);
             std::printf("%s at %d %%: mean difference %.2f, pixels far off %.3f %%\n", name,
                         percent, distance.mean, distance.farShare * 100);
@@ -192,6 +195,11 @@ TEST(SnapshotTool, BadArgumentsAndUnwritableFolders) {
     EXPECT_NE(bytes(log).find("usage: calorvane-snapshot <output folder>"), std::string::npos);
     EXPECT_EQ(run("\"\"", log), 2);
     EXPECT_EQ(run("one two", log), 2);
+    for (const char* percent : {"110", "325", "50", "150x"}) {
+        EXPECT_EQ(run("\"" + (scratch.path() / "out").string() + "\" " + percent, log), 2)
+            << percent;
+    }
+    EXPECT_FALSE(fs::exists(scratch.path() / "out")) << "nothing written on a usage error";
 
     std::ofstream(scratch.path() / "plain-file") << "x";
     EXPECT_EQ(run("\"" + (scratch.path() / "plain-file").string() + "\"", log), 1);

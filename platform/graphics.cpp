@@ -1,4 +1,5 @@
 #include "platform/graphics.h"
+#include "platform/text_fonts.h"
 
 #include <cairo.h>
 
@@ -333,10 +334,17 @@ void Painter::drawImageAlpha(const Image& source, int sourceX, int sourceY, cons
 }
 
 void Painter::selectFont(const FontStyle& font) {
-    // Liberation Sans is metric-compatible with the face the layout was designed for.
-    cairo_select_font_face(context.get(), font.symbol ? "DejaVu Sans" : "Liberation Sans",
-                           font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    // Liberation Sans is metric-compatible with the face the layout was designed for; the
+    // faces come from their files, so the text looks the same on every machine.
+    TextFace face = TextFace::Sans;
+    if (font.symbol)
+        face = font.bold ? TextFace::SymbolBold : TextFace::Symbol;
+    else if (font.bold)
+        face = font.italic ? TextFace::SansBoldItalic : TextFace::SansBold;
+    else if (font.italic)
+        face = TextFace::SansItalic;
+    cairo_set_font_face(context.get(), textFontFace(face));
+    applyTextFontOptions(context.get());
     cairo_set_font_size(context.get(), font.pixelHeight);
 }
 

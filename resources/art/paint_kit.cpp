@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/text_fonts.h"
 #include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
@@ -40,16 +41,12 @@ void roundedRectPath(cairo_t* cr, double x, double y, double width, double heigh
 
 namespace {
 
+// The editor's own faces, from their files: the same glyphs on every machine.
 void selectFont(cairo_t* cr, double sizePx, bool bold) {
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, platform::textFontFace(bold ? platform::TextFace::SansBold
+                                                         : platform::TextFace::Sans));
     cairo_set_font_size(cr, sizePx);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    platform::applyTextFontOptions(cr);
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& arguments, const fs::path& log) {
-    const std::string command = std::string("\"") + CALORVANE_SNAPSHOT + "\" " + arguments +
+// `environment` is put before the command ("NAME=value ").
+int run(const std::string& arguments, const fs::path& log, const std::string& environment = {}) {
+    const std::string command = environment + "\"" + CALORVANE_SNAPSHOT + "\" " + arguments +
                                 " >\"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -185,6 +186,35 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
             EXPECT_LT(distance.mean, 7.0) << name << percent;
             EXPECT_LT(distance.farShare, 0.025) << name << percent;
         }
+    }
+}
+
+// The text is drawn with the faces the editor loads from their files, so a machine whose
+// fontconfig knows no fonts at all draws the same pictures, to the byte of every pixel.
+TEST(SnapshotTool, AnEmptyFontconfigChangesNoPixel) {
+    TempSettings scratch;
+    const fs::path config = scratch.path() / "empty-fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const fs::path folder = scratch.path() / "snapshot";
+    const fs::path log = scratch.path() / "log";
+    ASSERT_EQ(run("\"" + folder.string() + "\" 100", log, "FONTCONFIG_FILE=\"" + config.string() + "\" "),
+              0)
+        << bytes(log);
+    EXPECT_EQ(bytes(log).find("not found"), std::string::npos) << bytes(log);
+    const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
+    const std::pair<const char*, const char*> documented[] = {{"editor-front", "editor-front"},
+                                                              {"editor-rear", "editor-rear"},
+                                                              {"controls", "editor-controls"}};
+    for (const auto& [name, image] : documented) {
+        const Picture drawn(folder / (std::string(name) + ".png"));
+        const Picture reference(images / (std::string(image) + ".png"));
+        ASSERT_FALSE(drawn.image.empty()) << name;
+        ASSERT_EQ(drawn.image.pixelWidth(), reference.image.pixelWidth()) << name;
+        long differing = 0;
+        for (int y = 0; y < drawn.image.pixelHeight(); ++y)
+            for (int x = 0; x < drawn.image.pixelWidth(); ++x)
+                if (!(drawn.image.pixel(x, y) == reference.image.pixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
 #include "effect/editor/editor_scale.h"
+#include "platform/display_scale.h"
 #include "effect/editor/label2.h"
 #include "effect/editor/movie_led.h"
 #include "effect/editor/movie_meter.h"
@@ -124,7 +125,7 @@ bool CalorvaneEditor::open(void* parent) {
     if (parent == nullptr) return false;
     AEffGUIEditor::open(parent);
 
-    openScalePercent = resolveScale();
+    openScalePercent = resolveScale(true);
     auto* background = new CBitmap(description.editor.frontBackgroundBitmap);
     auto* myFrame = new CMyFrame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
                                  parent, this, openScalePercent / 100.0);
@@ -167,8 +168,23 @@ bool CalorvaneEditor::open(void* parent) {
     return true;
 }
 
-int CalorvaneEditor::resolveScale() {
-    const int percent = resolveEditorScalePercent(hostScalePercent.load());
+std::optional<double> CalorvaneEditor::desktopXftDpi(bool readAgain) {
+    // A host asks the size before the first open and sizes its window by the answer, so the
+    // first question reads the X server once; later ones, while closed, take that value.
+    if (readAgain || !xftDpiRead) {
+        xftDpi = platform::displayXftDpi();
+        xftDpiRead = true;
+    }
+    return xftDpi;
+}
+
+int CalorvaneEditor::resolveScale(bool atOpen) {
+    // First found wins: the host's hint, the user's choice, the desktop (read only when
+    // neither has chosen), else 100 %.
+    int percent = hostScalePercent.load();
+    if (percent == 0) percent = userScalePercent();
+    if (percent == 0) percent = desktopScalePercent(desktopXftDpi(atOpen), platform::gdkScale());
+    if (percent == 0) percent = 100;
     // Rounded as the window's pixels are.
     rect = {0, 0, static_cast<VstInt16>((layout::kEditorHeightPx * percent + 50) / 100),
             static_cast<VstInt16>((layout::kEditorWidthPx * percent + 50) / 100)};
@@ -176,11 +192,11 @@ int CalorvaneEditor::resolveScale() {
 }
 
 int CalorvaneEditor::getScalePercent() {
-    return frame != nullptr ? openScalePercent : resolveScale();
+    return frame != nullptr ? openScalePercent : resolveScale(false);
 }
 
 bool CalorvaneEditor::getRect(ERect** out) {
-    if (frame == nullptr) resolveScale();
+    if (frame == nullptr) resolveScale(false);
     return AEffGUIEditor::getRect(out);
 }
 
@@ -221,9 +237,8 @@ void CalorvaneEditor::showScaleMenu(const CPoint& where) {
 bool CalorvaneEditor::applyRescale() {
     if (!rescalePending.exchange(false)) return false;
     if (frame == nullptr) return false;
-    const int percent = resolveEditorScalePercent(hostScalePercent.load());
+    const int percent = resolveScale(false);
     if (percent == openScalePercent) {
-        resolveScale();
         return false;
     }
     void* parent = systemWindow;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "effect/model/settings_key.h"
-#include "platform/display_scale.h"
 #include "platform/settings_store.h"
 
 int editorScaleFromText(std::string_view text) {
@@ -44,12 +43,6 @@ int userScalePercent() {
     return readEditorScalePercent();
 }
 
-int resolveEditorScalePercent(int hostPercent) {
-    if (hostPercent != 0) return hostPercent;
-    if (const int user = userScalePercent(); user != 0) return user;
-    const int desktop = desktopScalePercent(platform::displayXftDpi(), platform::gdkScale());
-    return desktop != 0 ? desktop : 100;
-}
 
 namespace {
 constexpr const char* kEditorScaleName = "editorscale";

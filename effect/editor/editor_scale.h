@@ -1,7 +1,8 @@
-// The editor's size: 100 to 300 per cent of the 450 x 460 panel in steps of 25. Where it comes from,
-// first found wins: the host's hint, the user's choice (CALORVANE_UI_SCALE, else the stored
-// setting), the desktop (Xft.dpi, else GDK_SCALE), else 100 %.
-// User-interface thread only (reads the settings store and the X server).
+// The editor's size: 100 to 300 per cent of the 450 x 460 panel in steps of 25. Where it
+// comes from, first found wins: the host's hint, the user's choice (CALORVANE_UI_SCALE, else
+// the stored setting), the desktop (Xft.dpi, else GDK_SCALE), else 100 %; the editor puts
+// them together (CalorvaneEditor::resolveScale).
+// User-interface thread only (reads the settings store).
 #pragma once
 
 #include <optional>
@@ -22,9 +23,6 @@ int desktopScalePercent(std::optional<double> xftDpi, std::optional<double> gdkS
 // The user's choice: CALORVANE_UI_SCALE when set and readable, else the stored setting;
 // 0 when there is none.
 int userScalePercent();
-// The whole order; `hostPercent` is the host's hint (0: none). Each call reads the sources
-// anew, so a changed desktop setting counts at the next open.
-int resolveEditorScalePercent(int hostPercent);
 
 // The editor's size chosen by the user, kept beside the six settings as the string value
 // "editorscale" (older builds ignore it and keep it when they write): one of the supported

@@ -410,3 +410,28 @@ TEST_F(EditorWindowTest, ClicksWheelDragsAndTypedValuesGiveTheSameValuesAt100175
 }
 
 }  // namespace
+
+namespace {
+
+// The size a host asks while the editor is closed reads Xft.dpi once, for the first question;
+// later questions take that value without a connection to the X server, and the next open
+// reads it anew.
+TEST_F(EditorWindowTest, TheSizeAskedWhileClosedReadsTheDesktopOnceAndEachOpenAnew) {
+    ResourcesReset reset{*driver};
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 900);
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t120\n");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, 900) << "the value read before";
+    }
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(driver->windowSize(editorWindow()).x, 563) << "125 %, read at the open";
+    plugin->dispatch(effEditClose);
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 563);
+}
+
+}  // namespace

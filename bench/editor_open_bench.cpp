@@ -1,15 +1,19 @@
 // The editor's open as a host does it: effEditOpen and the first idle (the first whole
-// picture), at 100 % and 200 %. Each run forks a fresh process, so the first open finds no art
-// drawn yet and no font loaded; the editor is then closed and opened again in that process.
+// picture), at 100, 175, 200 and 300 %. Each run forks a fresh process, so the first open
+// finds no art drawn yet and no font loaded; the editor is then closed and opened again in
+// that process.
 // Times are the child's CPU time.
 //
 // Counters: first_ms = CPU milliseconds of the first open; second_ms = of the second open;
-// art_MB = pixels held by the drawn art with the editor open (MiB).
+// art_MB = pixels held by the drawn art with the editor open (MiB); rss_MB = growth of the
+// process's resident memory from before the first open to the second open (MiB: the art, the
+// editor's picture, the fonts, everything the editor brought in).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -62,7 +66,17 @@ struct OpenFigures {
     double firstSeconds = 0;
     double secondSeconds = 0;
     double artBytes = 0;
+    double residentGrowthBytes = 0;
 };
+
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
 
 // In the forked child: two opens of one effect's editor.
 OpenFigures measureOpens() {
@@ -78,10 +92,12 @@ OpenFigures measureOpens() {
         effect.dispatcher(effEditIdle, 0, 0, nullptr, 0);
         return processCpuSeconds() - start;
     };
+    const double residentBefore = residentBytes();
     figures.firstSeconds = open();
     effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
     figures.secondSeconds = open();
     figures.artBytes = static_cast<double>(editorArtBytes());
+    figures.residentGrowthBytes = residentBytes() - residentBefore;
     effect.dispatcher(effEditClose, 0, 0, nullptr, 0);
     return figures;
 }
@@ -114,7 +130,7 @@ void EditorOpen(benchmark::State& state) {
     }
     setenv("CALORVANE_SETTINGS_DIR", folder, 1);
     setenv("CALORVANE_UI_SCALE", std::to_string(percent).c_str(), 1);
-    double first = 0, second = 0, art = 0;
+    double first = 0, second = 0, art = 0, resident = 0;
     for (auto _ : state) {
         OpenFigures figures;
         if (!runInChild(figures)) {
@@ -125,11 +141,13 @@ void EditorOpen(benchmark::State& state) {
         first += figures.firstSeconds;
         second += figures.secondSeconds;
         art = figures.artBytes;
+        resident += figures.residentGrowthBytes;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["first_ms"] = first / runs * 1e3;
     state.counters["second_ms"] = second / runs * 1e3;
     state.counters["art_MB"] = art / (1024.0 * 1024.0);
+    state.counters["rss_MB"] = resident / runs / (1024.0 * 1024.0);
     unsetenv("CALORVANE_UI_SCALE");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -138,7 +156,9 @@ void EditorOpen(benchmark::State& state) {
 BENCHMARK(EditorOpen)
     ->ArgName("percent")
     ->Arg(100)
+    ->Arg(175)
     ->Arg(200)
+    ->Arg(300)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -93,13 +93,15 @@ bool onPixelEdge(int points, double scale) {
 }
 
 // The device pixels of the part of `source` a copy to `destination` reads, as a surface over
-// the same memory; null where every edge of that part is on a device pixel edge (then the
-// whole source is used as it is, as at whole factors) or the part lies outside the source.
+// the same memory; null where every edge of that part and of the destination is on a device
+// pixel edge (then the whole source is used as it is, as at whole factors) or the part lies
+// outside the source.
 SurfaceHandle sourceRegion(const Image& source, int sourceX, int sourceY, const Rect& destination) {
     const double scale = source.scale();
     if (onPixelEdge(sourceX, scale) && onPixelEdge(sourceY, scale) &&
         onPixelEdge(sourceX + destination.width(), scale) &&
-        onPixelEdge(sourceY + destination.height(), scale))
+        onPixelEdge(sourceY + destination.height(), scale) &&
+        onPixelEdge(destination.left, scale) && onPixelEdge(destination.top, scale))
         return nullptr;
     cairo_surface_t* whole = source.handle();
     const int left = std::max(0, firstPixel(sourceX, scale));
@@ -310,8 +312,8 @@ void Painter::drawImageAlpha(const Image& source, int sourceX, int sourceY, cons
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     SurfaceHandle region = sourceRegion(source, sourceX, sourceY, destination);
     if (region != nullptr) {
-        // The part asked for starts and ends inside device pixels (a strip's frame at 125 %):
-        // only its own pixels are read, its edge repeated where the destination's whole
+        // The part asked for, or where it goes, starts or ends inside device pixels (a strip's
+        // frame at 125 %, a control at 167 points at 150 %): only its own pixels are read, its edge repeated where the destination's whole
         // pixels reach further, so a neighbouring frame never shows as a seam.
         const double scale = source.scale();
         const auto first = [scale](int points) { return firstPixel(points, scale); };

@@ -61,25 +61,69 @@ int artPercentFor(double scale) {
     return static_cast<int>(percent);
 }
 
-_cairo_surface* drawEditorBitmap(int id, int percent) {
+namespace {
+
+// Sets the calling thread's art factor while it lives: the art code draws at that factor.
+class ArtScale {
+public:
+    explicit ArtScale(int percent) : saved(calorvane::art::artScale()) {
+        calorvane::art::artScale() = percent / 100.0;
+    }
+    ~ArtScale() { calorvane::art::artScale() = saved; }
+    ArtScale(const ArtScale&) = delete;
+    ArtScale& operator=(const ArtScale&) = delete;
+
+private:
+    double saved;
+};
+
+// The bitmap, its group drawn if it was not; null for an unknown id or factor. Under the lock.
+calorvane::art::DrawnBitmap* drawnBitmap(DrawnArt& art, int id, int percent) {
     if (findEditorBitmap(id) == nullptr || !isArtPercent(percent)) return nullptr;
-    DrawnArt& art = drawnArt();
-    const std::lock_guard<std::mutex> lock(art.guard);
     calorvane::art::BitmapSet& set = art.byPercent[percent];
     if (!set.contains(id)) {
-        // The art code draws at the calling thread's factor.
-        double& scale = calorvane::art::artScale();
-        const double saved = scale;
-        scale = percent / 100.0;
+        const ArtScale scale(percent);
         calorvane::art::renderBitmapGroupOf(id, set);
-        scale = saved;
     }
     const auto found = set.find(id);
-    if (found == set.end()) return nullptr;
-    cairo_surface_t* surface = found->second.get();
+    return found != set.end() ? &found->second : nullptr;
+}
+
+_cairo_surface* reference(const calorvane::art::DrawnBitmap* bitmap) {
+    if (bitmap == nullptr) return nullptr;
+    cairo_surface_t* surface = bitmap->surface.get();
     cairo_surface_flush(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
     return cairo_surface_reference(surface);
+}
+
+}  // namespace
+
+_cairo_surface* drawEditorBitmap(int id, int percent) {
+    DrawnArt& art = drawnArt();
+    const std::lock_guard<std::mutex> lock(art.guard);
+    calorvane::art::DrawnBitmap* bitmap = drawnBitmap(art, id, percent);
+    if (bitmap != nullptr && bitmap->frames != nullptr && !bitmap->frames->complete()) {
+        const ArtScale scale(percent);
+        bitmap->frames->drawAll();
+    }
+    return reference(bitmap);
+}
+
+_cairo_surface* editorBitmapSurface(int id, int percent) {
+    DrawnArt& art = drawnArt();
+    const std::lock_guard<std::mutex> lock(art.guard);
+    return reference(drawnBitmap(art, id, percent));
+}
+
+void drawEditorBitmapFrames(int id, int percent, double left, double top, double right,
+                            double bottom) {
+    DrawnArt& art = drawnArt();
+    const std::lock_guard<std::mutex> lock(art.guard);
+    calorvane::art::DrawnBitmap* bitmap = drawnBitmap(art, id, percent);
+    if (bitmap == nullptr || bitmap->frames == nullptr || bitmap->frames->complete()) return;
+    const ArtScale scale(percent);
+    bitmap->frames->drawFramesIn(left, top, right, bottom);
 }
 
 std::size_t editorArtBytes() {
@@ -88,10 +132,13 @@ std::size_t editorArtBytes() {
     std::set<cairo_surface_t*> counted;
     std::size_t bytes = 0;
     for (const auto& [percent, set] : art.byPercent) {
-        for (const auto& [id, surface] : set) {
-            if (!counted.insert(surface.get()).second) continue;
-            bytes += static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) *
-                     static_cast<std::size_t>(cairo_image_surface_get_height(surface.get()));
+        for (const auto& [id, bitmap] : set) {
+            cairo_surface_t* surface = bitmap.surface.get();
+            if (!counted.insert(surface).second) continue;
+            bytes += bitmap.frames != nullptr
+                         ? bitmap.frames->drawnBytes()
+                         : static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                               static_cast<std::size_t>(cairo_image_surface_get_height(surface));
         }
     }
     return bytes;

@@ -31,9 +31,19 @@ int artPercentFor(double scale);
 // image surface of its size times the factor (rounded to whole pixels), with that device
 // scale; a new reference, which the caller releases. The first call for a bitmap at a factor
 // draws it and the bitmaps drawn with it (the panel and the strips that carry its pieces);
-// later calls share the same pixels. Null for an unknown id, a factor the art is not drawn at,
+// later calls share the same pixels. Every frame of a film strip is drawn. Null for an unknown id, a factor the art is not drawn at,
 // or a drawing that failed.
 _cairo_surface* drawEditorBitmap(int id, int percent);
 
-// Bytes of pixels held by the bitmaps drawn so far, each picture counted once.
+// What the editor draws from: the same surface, in which the frames of the knobs' and the
+// meters' film strips are drawn only when asked for (drawEditorBitmapFrames). The rest of the
+// bitmap is drawn as by drawEditorBitmap. A new reference; null as there.
+_cairo_surface* editorBitmapSurface(int id, int percent);
+// Any thread. Draws the frames of bitmap `id` at `percent` that overlap the rectangle (in
+// points) and are not drawn yet; nothing for a bitmap without lazy frames.
+void drawEditorBitmapFrames(int id, int percent, double left, double top, double right,
+                            double bottom);
+
+// Bytes of pixels held by the bitmaps drawn so far (of a film strip, the frames drawn), each
+// picture counted once.
 std::size_t editorArtBytes();

@@ -39,6 +39,9 @@ public:
     const platform::Image& imageFor(double scale);
 
 private:
+    // A film strip's frames are drawn when first shown: those under the part to be copied.
+    void drawFrames(double scale, const CRect& destination, const CPoint& source);
+
     int32_t resourceId = 0;
     int32_t width = 0;
     int32_t height = 0;

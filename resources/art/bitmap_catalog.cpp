@@ -50,8 +50,16 @@ void pasteFrame(cairo_t* cr, cairo_surface_t* strip, int frame, const PixelRect&
 
 int frameFor(double value, int frames) { return static_cast<int>(value * (frames - 1)); }
 
-void pasteMeters(cairo_surface_t* panel, cairo_surface_t* meterStrip) {
+// The surface of bitmap `id` with frame `frame` drawn.
+cairo_surface_t* withFrame(const BitmapSet& set, int id, int frame) {
+    const DrawnBitmap& bitmap = set.at(id);
+    if (bitmap.frames != nullptr) bitmap.frames->drawFrame(frame);
+    return bitmap.surface.get();
+}
+
+void pasteMeters(cairo_surface_t* panel, const BitmapSet& set) {
     ContextPtr cr = makeContext(panel);
+    cairo_surface_t* meterStrip = withFrame(set, bitmap::MeterStandardScale, 2);
     pasteFrame(cr.get(), meterStrip, 2, front::kMeterLeft);
     pasteFrame(cr.get(), meterStrip, 2, front::kMeterRight);
 }
@@ -61,27 +69,33 @@ void pasteMeters(cairo_surface_t* panel, cairo_surface_t* meterStrip) {
 void pasteFrontDefaults(cairo_surface_t* panel, const BitmapSet& strips,
                         cairo_surface_t* processStrip, bool withFat) {
     using namespace front;
-    const auto strip = [&strips](int id) { return strips.at(id).get(); };
+    const auto strip = [&strips](int id, int frame = 0) { return withFrame(strips, id, frame); };
     ContextPtr cr = makeContext(panel);
     pasteFrame(cr.get(), strip(bitmap::MetersSwitch), 1, kMeters);
     pasteFrame(cr.get(), strip(bitmap::MeterTypeSwitch), 0, kMeterType);
-    cairo_surface_t* dynamicsKnob = strip(bitmap::DynamicsKnob);
-    pasteFrame(cr.get(), dynamicsKnob, frameFor(0.0, kKnobFrames), kKnee);
-    pasteFrame(cr.get(), dynamicsKnob, frameFor(1.0, kKnobFrames), kSpeed);
-    pasteFrame(cr.get(), dynamicsKnob, frameFor(1.0, kKnobFrames), kMix);
+    pasteFrame(cr.get(), strip(bitmap::DynamicsKnob, frameFor(0.0, kKnobFrames)),
+               frameFor(0.0, kKnobFrames), kKnee);
+    pasteFrame(cr.get(), strip(bitmap::DynamicsKnob, frameFor(1.0, kKnobFrames)),
+               frameFor(1.0, kKnobFrames), kSpeed);
+    pasteFrame(cr.get(), strip(bitmap::DynamicsKnob, frameFor(1.0, kKnobFrames)),
+               frameFor(1.0, kKnobFrames), kMix);
     const int driveFrame = frameFor(0.5, kKnobFrames);
-    copyRegion(cr.get(), strip(bitmap::DriveKnob),
+    copyRegion(cr.get(), strip(bitmap::DriveKnob, driveFrame),
                PixelRect{(driveFrame / kDriveRowsPerColumn) * kDrive.width(),
                          (driveFrame % kDriveRowsPerColumn) * kDrive.height(),
                          (driveFrame / kDriveRowsPerColumn + 1) * kDrive.width(),
                          (driveFrame % kDriveRowsPerColumn + 1) * kDrive.height()},
                kDrive.left, kDrive.top);
-    pasteFrame(cr.get(), strip(bitmap::HighFreqKnob), frameFor(1.0, kKnobFrames), kHighFreq);
-    pasteFrame(cr.get(), strip(bitmap::LowFreqKnob), frameFor(0.5, kKnobFrames), kLowFreq);
+    pasteFrame(cr.get(), strip(bitmap::HighFreqKnob, frameFor(1.0, kKnobFrames)),
+               frameFor(1.0, kKnobFrames), kHighFreq);
+    pasteFrame(cr.get(), strip(bitmap::LowFreqKnob, frameFor(0.5, kKnobFrames)),
+               frameFor(0.5, kKnobFrames), kLowFreq);
     for (const PixelRect& place : {kHighAdjust, kLowAdjust, kOutput, kCeiling}) {
-        pasteFrame(cr.get(), strip(bitmap::LevelKnob), frameFor(0.5, kKnobFrames), place);
+        pasteFrame(cr.get(), strip(bitmap::LevelKnob, frameFor(0.5, kKnobFrames)),
+                   frameFor(0.5, kKnobFrames), place);
     }
-    pasteFrame(cr.get(), strip(bitmap::ReleaseKnob), frameFor(0.5, kKnobFrames), kRelease);
+    pasteFrame(cr.get(), strip(bitmap::ReleaseKnob, frameFor(0.5, kKnobFrames)),
+               frameFor(0.5, kKnobFrames), kRelease);
     pasteFrame(cr.get(), processStrip, 1, kProcess);
     pasteFrame(cr.get(), strip(bitmap::ModeToggle), 0, kMode);
     pasteFrame(cr.get(), strip(bitmap::StereoLever), 3, kStereoLever);
@@ -122,26 +136,28 @@ void renderFrontGroup(BitmapSet& out) {
     // Front strips carry the panel under their first place. The over LEDs overlap the meters'
     // bottom row, so the meters go onto the panel first.
     using namespace front;
-    SurfacePtr meterStandard = renderMeterStrip(MeterScale::Standard, kMeterLeft.width(),
-                                                kMeterLeft.height(), kMeterFrames);
-    SurfacePtr meterAlternate = renderMeterStrip(MeterScale::Alternate, kMeterLeft.width(),
-                                                 kMeterLeft.height(), kMeterFrames);
-    pasteMeters(front.get(), meterStandard.get());
-    out[bitmap::MeterStandardScale] = std::move(meterStandard);
-    out[bitmap::MeterAlternateScale] = std::move(meterAlternate);
+    out[bitmap::MeterStandardScale] = DrawnBitmap(meterFrameStrip(
+        MeterScale::Standard, kMeterLeft.width(), kMeterLeft.height(), kMeterFrames));
+    out[bitmap::MeterAlternateScale] = DrawnBitmap(meterFrameStrip(
+        MeterScale::Alternate, kMeterLeft.width(), kMeterLeft.height(), kMeterFrames));
+    pasteMeters(front.get(), out);
+    // The knob strips draw their frames later, over the panel as it is now (before the
+    // defaults are pasted onto it): they keep a copy of it.
+    const SharedSurface bare = copySurface(front.get());
+    out[kBareFrontPanel] = DrawnBitmap(SurfacePtr(cairo_surface_reference(bare.get())));
     out[bitmap::MetersSwitch] = renderSlideSwitchStrip(front.get(), kMeters, kMetersWords);
     out[bitmap::MeterTypeSwitch] = renderSlideSwitchStrip(front.get(), kMeterType, kMeterTypeWords);
     out[bitmap::DynamicsKnob] =
-        renderKnobStrip(front.get(), kKnee, kKnobFrames, knob_looks::kDynamics);
-    out[bitmap::DriveKnob] =
-        renderGridKnob(front.get(), kDrive, kKnobFrames, kDriveRowsPerColumn, kDriveColumns,
-                       knob_looks::kDrive, kDriveNumbers, std::size(kDriveNumbers));
+        DrawnBitmap(knobFrameStrip(bare, kKnee, kKnobFrames, knob_looks::kDynamics));
+    out[bitmap::DriveKnob] = DrawnBitmap(
+        gridKnobFrames(bare, kDrive, kKnobFrames, kDriveRowsPerColumn, kDriveColumns,
+                       knob_looks::kDrive, kDriveNumbers, std::size(kDriveNumbers)));
     out[bitmap::HighFreqKnob] =
-        renderKnobStrip(front.get(), kHighFreq, kKnobFrames, knob_looks::kFrequency);
+        DrawnBitmap(knobFrameStrip(bare, kHighFreq, kKnobFrames, knob_looks::kFrequency));
     out[bitmap::LowFreqKnob] =
-        renderKnobStrip(front.get(), kLowFreq, kKnobFrames, knob_looks::kFrequency);
+        DrawnBitmap(knobFrameStrip(bare, kLowFreq, kKnobFrames, knob_looks::kFrequency));
     out[bitmap::LevelKnob] =
-        renderKnobStrip(front.get(), kHighAdjust, kKnobFrames, knob_looks::kLevel);
+        DrawnBitmap(knobFrameStrip(bare, kHighAdjust, kKnobFrames, knob_looks::kLevel));
     out[bitmap::ProcessToggle] =
         renderToggleStrip(front.get(), kProcess, ToggleLook{palette::kLampGreen, "", ""});
     out[bitmap::ModeToggle] =
@@ -151,7 +167,7 @@ void renderFrontGroup(BitmapSet& out) {
         renderToggleStrip(front.get(), kLink, ToggleLook{palette::kLampAmber, "", ""});
     out[bitmap::ReadoutGlyphs] = renderGlyphStrip(kGlyphWidthPx, kGlyphHeightPx);
     out[bitmap::ReleaseKnob] =
-        renderKnobStrip(front.get(), kRelease, kKnobFrames, knob_looks::kRelease);
+        DrawnBitmap(knobFrameStrip(bare, kRelease, kKnobFrames, knob_looks::kRelease));
     out[bitmap::OverLed] = renderLedStrip(front.get(), kLedLeft, kLedFrames);
     out[bitmap::FatToggle] =
         renderToggleStrip(front.get(), kFat, ToggleLook{palette::kLampAmber, "", ""});
@@ -175,14 +191,14 @@ void renderFrontGroup(BitmapSet& out) {
     out[bitmap::PresetRocker] =
         renderRockerStrip(kRockerWidthPx, kPresetFrameHeightPx, kRockerFrames);
 
-    pasteFrontDefaults(front.get(), out, out.at(bitmap::ProcessToggle).get(), true);
+    pasteFrontDefaults(front.get(), out, out.at(bitmap::ProcessToggle).surface.get(), true);
     out[bitmap::FrontBackground] = std::move(front);
 }
 
 // Needs the front group: its strips show the defaults on the classic panel.
 void renderClassicGroup(BitmapSet& out) {
     SurfacePtr classicFront = renderFrontPanel(PanelVariant::Classic);
-    pasteMeters(classicFront.get(), out.at(bitmap::MeterStandardScale).get());
+    pasteMeters(classicFront.get(), out);
     SurfacePtr classicProcess = renderToggleStrip(classicFront.get(), front::kProcess,
                                                   ToggleLook{palette::kLampRed, "", ""});
     pasteFrontDefaults(classicFront.get(), out, classicProcess.get(), false);
@@ -192,21 +208,23 @@ void renderClassicGroup(BitmapSet& out) {
 
 void renderRearGroup(BitmapSet& out) {
     SurfacePtr rear = renderRearPanel();
-    SurfacePtr rearKnob =
-        renderKnobStrip(rear.get(), rear::kLowSat.knob, kRearKnobFrames, knob_looks::kRear);
+    const SharedSurface bare = copySurface(rear.get());
+    out[kBareRearPanel] = DrawnBitmap(SurfacePtr(cairo_surface_reference(bare.get())));
+    auto rearKnob = knobFrameStrip(bare, rear::kLowSat.knob, kRearKnobFrames, knob_looks::kRear);
     SurfacePtr knobMode = renderSlideSwitchStrip(rear.get(), rear::kKnobMode, kKnobModeWords);
     {
         ContextPtr cr = makeContext(rear.get());
         for (const layout::ControlPlace& row : layout::kRearPanelMain) {
             if (row.kind != layout::Kind::RearKnob && row.kind != layout::Kind::StripKnob)
                 continue;
-            pasteFrame(cr.get(), rearKnob.get(), frameFor(row.defaultValue, kRearKnobFrames),
-                       row.rect);
+            const int frame = frameFor(row.defaultValue, kRearKnobFrames);
+            rearKnob->drawFrame(frame);
+            pasteFrame(cr.get(), rearKnob->surface(), frame, row.rect);
         }
         pasteFrame(cr.get(), knobMode.get(), 0, rear::kKnobMode);
     }
     out[bitmap::RearBackground] = std::move(rear);
-    out[bitmap::RearKnob] = std::move(rearKnob);
+    out[bitmap::RearKnob] = DrawnBitmap(std::move(rearKnob));
     out[bitmap::KnobModeSwitch] = std::move(knobMode);
 }
 

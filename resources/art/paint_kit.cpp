@@ -147,6 +147,26 @@ bool onPixelEdge(double edge, double scale) {
 
 }  // namespace
 
+SharedSurface copySurface(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* copy =
+        cairo_image_surface_create(cairo_image_surface_get_format(surface), width, height);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (cairo_surface_status(copy) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_stride(copy) == stride) {
+        std::copy_n(cairo_image_surface_get_data(surface),
+                    static_cast<std::size_t>(stride) * static_cast<std::size_t>(height),
+                    cairo_image_surface_get_data(copy));
+        cairo_surface_mark_dirty(copy);
+    }
+    double scaleX = 1.0, scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(copy, scaleX, scaleY);
+    return SharedSurface(copy, cairo_surface_destroy);
+}
+
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y) {
     cairo_save(cr);
     double scale = 1.0;
@@ -154,10 +174,12 @@ void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, dou
     cairo_surface_get_device_scale(from, &scale, &scaleY);
     SurfacePtr region;
     if (!(onPixelEdge(source.left, scale) && onPixelEdge(source.top, scale) &&
-          onPixelEdge(source.right, scale) && onPixelEdge(source.bottom, scale))) {
-        // Edges inside device pixels (a strip's frame at 125 %): only the region's own pixels
-        // are read, its edge repeated where the destination reaches a row further, so no row
-        // of a neighbouring frame, or of none, is copied.
+          onPixelEdge(source.right, scale) && onPixelEdge(source.bottom, scale) &&
+          onPixelEdge(x, scale) && onPixelEdge(y, scale))) {
+        // Edges inside device pixels (a strip's frame at 125 %, or a place at 167 points at
+        // 150 %): only the region's own pixels are read, its edge repeated where the
+        // destination reaches a row further, so no row of a neighbouring frame, or of none,
+        // is copied.
         const int left = firstPixel(source.left, scale);
         const int top = firstPixel(source.top, scale);
         const int right =

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "resources/art/cairo_handles.h"
 #include "resources/art/editor_layout.h"
 #include "resources/art/palette.h"
 
@@ -72,6 +73,8 @@ double textWidth(cairo_t* cr, std::string_view text, double sizePx, bool bold);
 // Horizontal brushed-metal grain over `rect`, written straight into the pixels.
 void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, double strength,
                 std::uint64_t seed);
+// A copy of an image surface's pixels, with its device scale.
+SharedSurface copySurface(cairo_surface_t* surface);
 // Copies `source` (a region of `from`) to the top-left corner (x, y) of the context's target.
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y);
 

@@ -376,3 +376,41 @@ TEST(BitmapResources, ClassicBuildHasItsOwnBackgroundAndProcessButton) {
 }
 
 }  // namespace
+
+namespace {
+
+bool frameIsBlank(cairo_surface_t* surface, int top, int height) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = top; y < top + height; ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+            if ((reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFFu) != 0)
+                return false;
+    return true;
+}
+
+// The editor's strips draw a frame when a control first shows it: a knob seen at one value
+// holds one frame. Asked for whole, the strip is complete.
+TEST(BitmapResources, AStripsFramesAreDrawnWhenFirstAskedFor) {
+    constexpr int kPercent = 250;  // a factor no other test here draws
+    const Picture lazy(editorBitmapSurface(19013, kPercent));
+    ASSERT_TRUE(lazy.ok());
+    const int frameHeight = 50 * kPercent / 100;
+    // The level knob's default frame is on the panel, so it is drawn with it; frame 20 is not.
+    EXPECT_TRUE(frameIsBlank(lazy.surface(), 20 * frameHeight, frameHeight));
+    const std::size_t before = editorArtBytes();
+    drawEditorBitmapFrames(19013, kPercent, 0, 20 * 50, 60, 21 * 50);
+    EXPECT_FALSE(frameIsBlank(lazy.surface(), 20 * frameHeight, frameHeight));
+    EXPECT_TRUE(frameIsBlank(lazy.surface(), 21 * frameHeight, frameHeight)) << "one frame only";
+    EXPECT_EQ(editorArtBytes() - before,
+              static_cast<std::size_t>(cairo_image_surface_get_stride(lazy.surface())) *
+                  frameHeight);
+
+    const Picture whole = load(19013, kPercent);
+    EXPECT_EQ(whole.surface(), lazy.surface()) << "the same pixels, now every frame";
+    for (int frame = 0; frame < 101; ++frame)
+        EXPECT_FALSE(frameIsBlank(whole.surface(), frame * frameHeight, frameHeight)) << frame;
+}
+
+}  // namespace

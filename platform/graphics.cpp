@@ -85,7 +85,9 @@ std::string validUtf8(std::string_view text) {
 
 // The first device pixel of a point edge at `scale`: the first pixel whose centre lies on or
 // after it, as cairo fills a rectangle without antialiasing.
-int firstPixel(int points, double scale) { return static_cast<int>(std::ceil(points * scale - 0.5)); }
+int firstPixel(int points, double scale) {
+    return static_cast<int>(std::ceil(points * scale - 0.5));
+}
 
 bool onPixelEdge(int points, double scale) {
     const double device = points * scale;
@@ -106,7 +108,8 @@ SurfaceHandle sourceRegion(const Image& source, int sourceX, int sourceY, const 
     cairo_surface_t* whole = source.handle();
     const int left = std::max(0, firstPixel(sourceX, scale));
     const int top = std::max(0, firstPixel(sourceY, scale));
-    const int right = std::min(source.pixelWidth(), firstPixel(sourceX + destination.width(), scale));
+    const int right =
+        std::min(source.pixelWidth(), firstPixel(sourceX + destination.width(), scale));
     const int bottom =
         std::min(source.pixelHeight(), firstPixel(sourceY + destination.height(), scale));
     if (right <= left || bottom <= top) return nullptr;

@@ -92,8 +92,9 @@ LoadedFace load(Faces& all, std::size_t index) {
         if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) {
             // The FreeType face lives as long as the cairo face, which is kept for the process.
             static const cairo_user_data_key_t kOwner{};
-            cairo_font_face_set_user_data(face, &kOwner, ftFace,
-                                          [](void* owned) { FT_Done_Face(static_cast<FT_Face>(owned)); });
+            cairo_font_face_set_user_data(face, &kOwner, ftFace, [](void* owned) {
+                FT_Done_Face(static_cast<FT_Face>(owned));
+            });
             loaded.face = face;
             loaded.file = file;
             return loaded;

@@ -31,8 +31,8 @@ int artPercentFor(double scale);
 // image surface of its size times the factor (rounded to whole pixels), with that device
 // scale; a new reference, which the caller releases. The first call for a bitmap at a factor
 // draws it and the bitmaps drawn with it (the panel and the strips that carry its pieces);
-// later calls share the same pixels. Every frame of a film strip is drawn. Null for an unknown id, a factor the art is not drawn at,
-// or a drawing that failed.
+// later calls share the same pixels. Every frame of a film strip is drawn. Null for an
+// unknown id, a factor the art is not drawn at, or a drawing that failed.
 _cairo_surface* drawEditorBitmap(int id, int percent);
 
 // What the editor draws from: the same surface, in which the frames of the knobs' and the

@@ -1,5 +1,6 @@
 // A picture shared by reference counting: one of the editor's bitmaps by id (drawn by the art
-// code at the factor it is shown at), or made from an image. Draws plainly, colour-keyed (the transparent colour) or with constant alpha.
+// code at the factor it is shown at), or made from an image. Draws plainly, colour-keyed (the
+// transparent colour) or with constant alpha.
 #pragma once
 
 #include "platform/graphics.h"

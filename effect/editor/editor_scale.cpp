@@ -53,9 +53,9 @@ int nearestEditorScalePercent(double percent) {
     if (percent <= kMinEditorScalePercent) return kMinEditorScalePercent;
     if (percent >= kMaxEditorScalePercent) return kMaxEditorScalePercent;
     // Ties go to the smaller step.
-    const int below = kMinEditorScalePercent +
-                      static_cast<int>((percent - kMinEditorScalePercent) / kEditorScaleStepPercent) *
-                          kEditorScaleStepPercent;
+    const int below = kMinEditorScalePercent + static_cast<int>((percent - kMinEditorScalePercent) /
+                                                                kEditorScaleStepPercent) *
+                                                   kEditorScaleStepPercent;
     return percent - below > kEditorScaleStepPercent / 2.0 ? below + kEditorScaleStepPercent
                                                            : below;
 }

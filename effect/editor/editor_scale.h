@@ -26,8 +26,8 @@ int userScalePercent();
 
 // The editor's size chosen by the user, kept beside the six settings as the string value
 // "editorscale" (older builds ignore it and keep it when they write): one of the supported
-// factors in per cent, or 0 for "not chosen" (the value is missing or reads "auto"). Anything else that is
-// stored (damaged text, absurd numbers) reads as 100.
+// factors in per cent, or 0 for "not chosen" (the value is missing or reads "auto"). Anything else
+// that is stored (damaged text, absurd numbers) reads as 100.
 int readEditorScalePercent();
 // 0 stores "auto"; other values are stored as the nearest supported factor. False on failure.
 bool writeEditorScalePercent(int percent);

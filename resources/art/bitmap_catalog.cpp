@@ -173,7 +173,8 @@ void renderFrontGroup(BitmapSet& out) {
         renderToggleStrip(front.get(), kFat, ToggleLook{palette::kLampAmber, "", ""});
     out[bitmap::LongButton] = renderRoundButtonStrip(front.get(), kLong, palette::kLampAmber);
     out[bitmap::AutoButton] = renderRoundButtonStrip(front.get(), kAuto, palette::kLampAmber);
-    out[bitmap::BrickwallButton] = renderRoundButtonStrip(front.get(), kBrickwall, palette::kLampRed);
+    out[bitmap::BrickwallButton] =
+        renderRoundButtonStrip(front.get(), kBrickwall, palette::kLampRed);
 
     // The preset bar's arrows are the same picture under several ids: one surface each.
     SurfacePtr recallArrow =

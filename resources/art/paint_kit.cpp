@@ -139,11 +139,11 @@ namespace {
 
 // The first device pixel of an edge at `scale`: the first whose centre lies on or after it, as
 // a rectangle is filled without antialiasing.
-int firstPixel(double edge, double scale) { return static_cast<int>(std::ceil(edge * scale - 0.5)); }
-
-bool onPixelEdge(double edge, double scale) {
-    return edge * scale == std::floor(edge * scale);
+int firstPixel(double edge, double scale) {
+    return static_cast<int>(std::ceil(edge * scale - 0.5));
 }
+
+bool onPixelEdge(double edge, double scale) { return edge * scale == std::floor(edge * scale); }
 
 }  // namespace
 

@@ -389,8 +389,9 @@ TEST_F(EditorWindowTest, ClicksWheelDragsAndTypedValuesGiveTheSameValuesAt100175
         EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Drive) == 0.75f; }));
         result.drive = plugin->getParameter(Param::Drive);
 
-        std::printf("%d %%: link %.4f, knee after the wheel %.4f, after the drag %.4f, drive %.4f\n",
-                    percent, result.link, result.kneeWheel, result.kneeDrag, result.drive);
+        std::printf(
+            "%d %%: link %.4f, knee after the wheel %.4f, after the drag %.4f, drive %.4f\n",
+            percent, result.link, result.kneeWheel, result.kneeDrag, result.drive);
         results.push_back(result);
         plugin->dispatch(effEditClose);
     }
@@ -404,7 +405,8 @@ TEST_F(EditorWindowTest, ClicksWheelDragsAndTypedValuesGiveTheSameValuesAt100175
         EXPECT_EQ(results[i].kneeWheel, results[0].kneeWheel) << "at " << factors[i].second << " %";
         if (results[i].dragged && results[0].dragged) {
             EXPECT_NE(results[0].kneeDrag, results[0].kneeWheel) << "the drag moved Knee";
-            EXPECT_EQ(results[i].kneeDrag, results[0].kneeDrag) << "at " << factors[i].second << " %";
+            EXPECT_EQ(results[i].kneeDrag, results[0].kneeDrag)
+                << "at " << factors[i].second << " %";
         }
     }
 }

@@ -197,8 +197,9 @@ TEST(SnapshotTool, AnEmptyFontconfigChangesNoPixel) {
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     const fs::path folder = scratch.path() / "snapshot";
     const fs::path log = scratch.path() / "log";
-    ASSERT_EQ(run("\"" + folder.string() + "\" 100", log, "FONTCONFIG_FILE=\"" + config.string() + "\" "),
-              0)
+    ASSERT_EQ(
+        run("\"" + folder.string() + "\" 100", log, "FONTCONFIG_FILE=\"" + config.string() + "\" "),
+        0)
         << bytes(log);
     EXPECT_EQ(bytes(log).find("not found"), std::string::npos) << bytes(log);
     const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";

@@ -61,7 +61,7 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersion) {
          CALORVANE_PRESETS,
          {"show", "list", "factory-bank", "factory-preset", "--version"}},
         {"calorvane-demo-signal", CALORVANE_DEMO_SIGNAL, {"--seconds", "--rate", "--version"}},
-        {"calorvane-snapshot", CALORVANE_SNAPSHOT, {"OUTPUT_FOLDER", "editor-front.png", "--version"}},
+        {"calorvane-snapshot", CALORVANE_SNAPSHOT, {"OUTPUT_FOLDER", "PERCENT", "editor-front.png", "--version"}},
     };
     for (const Tool& tool : tools) {
         for (const char* ask : {"--help", "-h"}) {

@@ -294,8 +294,7 @@ constexpr const char* kHelp =
     "\n"
     "Examples:\n"
     "  calorvane-snapshot out/snapshot\n"
-    "  calorvane-snapshot out/steps 125 175 250 300\n"
-    "  calorvane-snapshot /tmp/look && xdg-open /tmp/look/editor-front.png\n";
+    "  calorvane-snapshot /tmp/look 125 175 300 && xdg-open /tmp/look/editor-front@175.png\n";
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "platform/graphics.h"
+#include "platform/text_fonts.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace platform {
@@ -80,6 +83,48 @@ std::string validUtf8(std::string_view text) {
     return converted;
 }
 
+// The first device pixel of a point edge at `scale`: the first pixel whose centre lies on or
+// after it, as cairo fills a rectangle without antialiasing.
+int firstPixel(int points, double scale) {
+    return static_cast<int>(std::ceil(points * scale - 0.5));
+}
+
+bool onPixelEdge(int points, double scale) {
+    const double device = points * scale;
+    return device == std::floor(device);
+}
+
+// The device pixels of the part of `source` a copy to `destination` reads, as a surface over
+// the same memory; null where every edge of that part and of the destination is on a device
+// pixel edge (then the whole source is used as it is, as at whole factors) or the part lies
+// outside the source.
+SurfaceHandle sourceRegion(const Image& source, int sourceX, int sourceY, const Rect& destination) {
+    const double scale = source.scale();
+    if (onPixelEdge(sourceX, scale) && onPixelEdge(sourceY, scale) &&
+        onPixelEdge(sourceX + destination.width(), scale) &&
+        onPixelEdge(sourceY + destination.height(), scale) &&
+        onPixelEdge(destination.left, scale) && onPixelEdge(destination.top, scale))
+        return nullptr;
+    cairo_surface_t* whole = source.handle();
+    const int left = std::max(0, firstPixel(sourceX, scale));
+    const int top = std::max(0, firstPixel(sourceY, scale));
+    const int right =
+        std::min(source.pixelWidth(), firstPixel(sourceX + destination.width(), scale));
+    const int bottom =
+        std::min(source.pixelHeight(), firstPixel(sourceY + destination.height(), scale));
+    if (right <= left || bottom <= top) return nullptr;
+    cairo_surface_flush(whole);
+    const cairo_format_t format = cairo_image_surface_get_format(whole);
+    const int stride = cairo_image_surface_get_stride(whole);
+    unsigned char* data = cairo_image_surface_get_data(whole) +
+                          static_cast<std::ptrdiff_t>(top) * stride + left * 4;
+    SurfaceHandle region(
+        cairo_image_surface_create_for_data(data, format, right - left, bottom - top, stride));
+    if (cairo_surface_status(region.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_set_device_scale(region.get(), scale, scale);
+    return region;
+}
+
 }  // namespace
 
 Image::Image(int widthPx, int heightPx, double scale) {
@@ -106,6 +151,23 @@ Image Image::fromPng(const unsigned char* png, std::size_t size, double scale) {
     image.heightPx = static_cast<int>(cairo_image_surface_get_height(decoded.get()) / scale + 0.5);
     image.scaleFactor = scale;
     image.surface = std::move(decoded);
+    return image;
+}
+
+Image Image::adopt(_cairo_surface* adopted) {
+    Image image;
+    SurfaceHandle handle(adopted);
+    if (handle == nullptr || cairo_surface_status(handle.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(handle.get()) != CAIRO_SURFACE_TYPE_IMAGE)
+        return image;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(handle.get(), &scaleX, &scaleY);
+    if (!(scaleX >= 1.0 && scaleX <= 4.0) || scaleY != scaleX) return image;
+    image.widthPx = static_cast<int>(cairo_image_surface_get_width(handle.get()) / scaleX + 0.5);
+    image.heightPx = static_cast<int>(cairo_image_surface_get_height(handle.get()) / scaleX + 0.5);
+    image.scaleFactor = scaleX;
+    image.surface = std::move(handle);
     return image;
 }
 
@@ -251,10 +313,23 @@ void Painter::drawImageAlpha(const Image& source, int sourceX, int sourceY, cons
                     destination.height());
     cairo_clip(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_source_surface(cr, source.handle(), destination.left - sourceX,
-                             destination.top - sourceY);
-    // Pixels outside the source stay untouched rather than repeating its edge.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
+    SurfaceHandle region = sourceRegion(source, sourceX, sourceY, destination);
+    if (region != nullptr) {
+        // The part asked for, or where it goes, starts or ends inside device pixels (a strip's
+        // frame at 125 %, a control at 167 points at 150 %): only its own pixels are read, its edge repeated where the destination's whole
+        // pixels reach further, so a neighbouring frame never shows as a seam.
+        const double scale = source.scale();
+        const auto first = [scale](int points) { return firstPixel(points, scale); };
+        cairo_set_source_surface(cr, region.get(),
+                                 destination.left + first(sourceX) / scale - sourceX,
+                                 destination.top + first(sourceY) / scale - sourceY);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    } else {
+        cairo_set_source_surface(cr, source.handle(), destination.left - sourceX,
+                                 destination.top - sourceY);
+        // Pixels outside the source stay untouched rather than repeating its edge.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
+    }
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     if (alpha == 255)
         cairo_paint(cr);
@@ -264,10 +339,17 @@ void Painter::drawImageAlpha(const Image& source, int sourceX, int sourceY, cons
 }
 
 void Painter::selectFont(const FontStyle& font) {
-    // Liberation Sans is metric-compatible with the face the layout was designed for.
-    cairo_select_font_face(context.get(), font.symbol ? "DejaVu Sans" : "Liberation Sans",
-                           font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    // Liberation Sans is metric-compatible with the face the layout was designed for; the
+    // faces come from their files, so the text looks the same on every machine.
+    TextFace face = TextFace::Sans;
+    if (font.symbol)
+        face = font.bold ? TextFace::SymbolBold : TextFace::Symbol;
+    else if (font.bold)
+        face = font.italic ? TextFace::SansBoldItalic : TextFace::SansBold;
+    else if (font.italic)
+        face = TextFace::SansItalic;
+    cairo_set_font_face(context.get(), textFontFace(face));
+    applyTextFontOptions(context.get());
     cairo_set_font_size(context.get(), font.pixelHeight);
 }
 

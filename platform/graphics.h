@@ -48,6 +48,9 @@ public:
     // Empty when the bytes are not a PNG. A picture drawn at `scale`: its size in points is
     // its pixel size divided by the factor.
     static Image fromPng(const unsigned char* png, std::size_t size, double scale = 1.0);
+    // Takes over a reference to an image surface drawn elsewhere; its device scale is the
+    // picture's factor. Empty when the surface is null, failed or not an image surface.
+    static Image adopt(_cairo_surface* surface);
 
     // Size in points (device pixels at scale 1).
     int width() const { return widthPx; }

@@ -42,7 +42,7 @@ XvfbServer::XvfbServer() {
         }
         const std::string fd = std::to_string(pipeEnds[1]);
         // Xvfb picks a free display and writes its number to the descriptor.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1440x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }

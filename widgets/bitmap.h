@@ -1,5 +1,6 @@
-// A picture shared by reference counting: loaded from the embedded resources by id, or made
-// from an image. Draws plainly, colour-keyed (the transparent colour) or with constant alpha.
+// A picture shared by reference counting: one of the editor's bitmaps by id (drawn by the art
+// code at the factor it is shown at), or made from an image. Draws plainly, colour-keyed (the
+// transparent colour) or with constant alpha.
 #pragma once
 
 #include "platform/graphics.h"
@@ -25,23 +26,27 @@ public:
                         const CPoint& source = CPoint(), uint8_t alpha = 128);
 
     int32_t getResourceID() const { return resourceId; }
-    int32_t getWidth() const { return image.width(); }
-    int32_t getHeight() const { return image.height(); }
-    bool isLoaded() const { return !image.empty(); }
+    // The size in points, the same at every factor.
+    int32_t getWidth() const { return width; }
+    int32_t getHeight() const { return height; }
+    bool isLoaded() const { return width > 0 && height > 0; }
 
     void setTransparentColor(CColor colour);
     CColor getTransparentColor() const { return transparentColor; }
 
-    // The 100 % picture; its size is the bitmap's size in points at every factor.
-    const platform::Image& getImage() const { return image; }
-    // The picture to draw at `scale`: a resource bitmap's set drawn for that factor (the
-    // nearest one the art has), else the 100 % picture.
+    // The picture to draw at `scale`: a resource bitmap drawn at the art's factor nearest to
+    // it (drawn at the first call for that factor, shared with every bitmap of the process),
+    // else the picture the bitmap was made from. Empty when drawing failed.
     const platform::Image& imageFor(double scale);
 
 private:
+    // A film strip's frames are drawn when first shown: those under the part to be copied.
+    void drawFrames(double scale, const CRect& destination, const CPoint& source);
+
     int32_t resourceId = 0;
-    platform::Image image;
-    platform::Image scaledImage;  // the set last asked for, when it is not the 100 % one
+    int32_t width = 0;
+    int32_t height = 0;
+    platform::Image image;  // a resource bitmap's: the factor last asked for
     CColor transparentColor = kTransparentWhite;
     platform::Image
         keyedImage;  // made at the first transparent draw, remade when the colour changes

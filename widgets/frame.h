@@ -16,8 +16,8 @@ class CFrame : public CViewContainer, private platform::WindowEvents {
 public:
     // Opens a child window of the host window `systemWindow` (an X11 window id); with a null
     // window the frame exists without one.
-    // `size` is in points; the window is `scale` device pixels per point (1, 1.5 or 2 for the
-    // art's sets). Views never see device pixels: the picture is drawn through one cairo scale
+    // `size` is in points; the window is `scale` device pixels per point (1 to 3 in steps of
+    // 0.25 for the editor). Views never see device pixels: the picture is drawn through one cairo scale
     // and window positions are divided on the way in.
     CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, double scale = 1.0);
     // Uses `window`, for example a test window, whose size must be the frame's size times

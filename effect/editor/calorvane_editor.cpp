@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "effect/model/formatters.h"
@@ -12,6 +13,7 @@
 #include "effect/editor/counter.h"
 #include "effect/editor/counter_glyphs.h"
 #include "effect/editor/editor_scale.h"
+#include "platform/display_scale.h"
 #include "effect/editor/label2.h"
 #include "effect/editor/movie_led.h"
 #include "effect/editor/movie_meter.h"
@@ -123,7 +125,7 @@ bool CalorvaneEditor::open(void* parent) {
     if (parent == nullptr) return false;
     AEffGUIEditor::open(parent);
 
-    openScalePercent = resolveScale();
+    openScalePercent = resolveScale(true);
     auto* background = new CBitmap(description.editor.frontBackgroundBitmap);
     auto* myFrame = new CMyFrame(CRect(0, 0, layout::kEditorWidthPx, layout::kEditorHeightPx),
                                  parent, this, openScalePercent / 100.0);
@@ -166,19 +168,35 @@ bool CalorvaneEditor::open(void* parent) {
     return true;
 }
 
-int CalorvaneEditor::resolveScale() {
-    const int percent = resolveEditorScalePercent(hostScalePercent.load());
-    rect = {0, 0, static_cast<VstInt16>(layout::kEditorHeightPx * percent / 100),
-            static_cast<VstInt16>(layout::kEditorWidthPx * percent / 100)};
+std::optional<double> CalorvaneEditor::desktopXftDpi(bool readAgain) {
+    // A host asks the size before the first open and sizes its window by the answer, so the
+    // first question reads the X server once; later ones, while closed, take that value.
+    if (readAgain || !xftDpiRead) {
+        xftDpi = platform::displayXftDpi();
+        xftDpiRead = true;
+    }
+    return xftDpi;
+}
+
+int CalorvaneEditor::resolveScale(bool atOpen) {
+    // First found wins: the host's hint, the user's choice, the desktop (read only when
+    // neither has chosen), else 100 %.
+    int percent = hostScalePercent.load();
+    if (percent == 0) percent = userScalePercent();
+    if (percent == 0) percent = desktopScalePercent(desktopXftDpi(atOpen), platform::gdkScale());
+    if (percent == 0) percent = 100;
+    // Rounded as the window's pixels are.
+    rect = {0, 0, static_cast<VstInt16>((layout::kEditorHeightPx * percent + 50) / 100),
+            static_cast<VstInt16>((layout::kEditorWidthPx * percent + 50) / 100)};
     return percent;
 }
 
 int CalorvaneEditor::getScalePercent() {
-    return frame != nullptr ? openScalePercent : resolveScale();
+    return frame != nullptr ? openScalePercent : resolveScale(false);
 }
 
 bool CalorvaneEditor::getRect(ERect** out) {
-    if (frame == nullptr) resolveScale();
+    if (frame == nullptr) resolveScale(false);
     return AEffGUIEditor::getRect(out);
 }
 
@@ -204,13 +222,14 @@ void CalorvaneEditor::showScaleMenu(const CPoint& where) {
     if (window == nullptr) return;
     const int stored = readEditorScalePercent();
     using Item = platform::MenuItem;
-    const std::vector<Item> items = {
+    std::vector<Item> items = {
         {"Editor size", -1, Item::Kind::Disabled, false, false, {}},
         {"Automatic", 0, Item::Kind::Normal, stored == 0, false, {}},
-        {"100 %", 100, Item::Kind::Normal, stored == 100, false, {}},
-        {"150 %", 150, Item::Kind::Normal, stored == 150, false, {}},
-        {"200 %", 200, Item::Kind::Normal, stored == 200, false, {}},
     };
+    for (int percent = kMinEditorScalePercent; percent <= kMaxEditorScalePercent;
+         percent += kEditorScaleStepPercent)
+        items.push_back({std::to_string(percent) + " %", percent, Item::Kind::Normal,
+                         stored == percent, false, {}});
     const int command = window->popupMenu(items, frame->toWindow(where), 0);
     if (command >= 0) chooseScale(command);
 }
@@ -218,9 +237,8 @@ void CalorvaneEditor::showScaleMenu(const CPoint& where) {
 bool CalorvaneEditor::applyRescale() {
     if (!rescalePending.exchange(false)) return false;
     if (frame == nullptr) return false;
-    const int percent = resolveEditorScalePercent(hostScalePercent.load());
+    const int percent = resolveScale(false);
     if (percent == openScalePercent) {
-        resolveScale();
         return false;
     }
     void* parent = systemWindow;

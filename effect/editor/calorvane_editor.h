@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "effect/editor/editor_controller.h"
 #include "effect/editor/editor_link.h"
@@ -90,8 +91,13 @@ private:
     void resetLeds();
     void feedMeters();
     void checkHover();
-    // The size the scale sources give now; the window rectangle follows it.
-    int resolveScale();
+    // The size the scale sources give now; the window rectangle follows it. `atOpen` reads the
+    // desktop's Xft.dpi anew; otherwise the value read before serves.
+    int resolveScale(bool atOpen);
+    // Xft.dpi, read at an open (or at the first size asked for) and kept: reading it opens a
+    // connection to the X server, which a host's size query while the editor is closed should
+    // not cost.
+    std::optional<double> desktopXftDpi(bool readAgain);
     void showScaleMenu(const VSTGUI::CPoint& where);
     // Reopens the window at the size the sources give now; false when nothing changed.
     bool applyRescale();
@@ -135,6 +141,8 @@ private:
     std::atomic<int> hostScalePercent{0};  // 0: no hint
     std::atomic<bool> rescalePending{false};
     int openScalePercent = 100;
+    bool xftDpiRead = false;
+    std::optional<double> xftDpi;
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
                   "the audio thread must never wait on the editor");
 };

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "effect/model/settings_key.h"
-#include "platform/display_scale.h"
 #include "platform/settings_store.h"
 
 int editorScaleFromText(std::string_view text) {
@@ -26,10 +25,10 @@ int editorScaleFromText(std::string_view text) {
 
 int desktopScalePercent(std::optional<double> xftDpi, std::optional<double> gdkScale) {
     if (xftDpi) {
-        if (*xftDpi >= 192.0) return 200;
-        if (*xftDpi >= 144.0) return 150;
+        if (const int percent = nearestEditorScalePercent(*xftDpi / 96.0 * 100.0); percent > 100)
+            return percent;
     }
-    if (gdkScale && *gdkScale >= 2.0) return 200;
+    if (gdkScale && *gdkScale >= 2.0) return nearestEditorScalePercent(*gdkScale * 100.0);
     return 0;
 }
 
@@ -44,25 +43,21 @@ int userScalePercent() {
     return readEditorScalePercent();
 }
 
-int resolveEditorScalePercent(int hostPercent) {
-    if (hostPercent != 0) return hostPercent;
-    if (const int user = userScalePercent(); user != 0) return user;
-    const int desktop = desktopScalePercent(platform::displayXftDpi(), platform::gdkScale());
-    return desktop != 0 ? desktop : 100;
-}
 
 namespace {
 constexpr const char* kEditorScaleName = "editorscale";
-constexpr int kSupportedScalePercents[] = {100, 150, 200};
 }  // namespace
 
 int nearestEditorScalePercent(double percent) {
     if (!std::isfinite(percent) || percent <= 0) return 0;
-    int best = kSupportedScalePercents[0];
-    for (const int supported : kSupportedScalePercents) {
-        if (std::fabs(supported - percent) < std::fabs(best - percent)) best = supported;
-    }
-    return best;
+    if (percent <= kMinEditorScalePercent) return kMinEditorScalePercent;
+    if (percent >= kMaxEditorScalePercent) return kMaxEditorScalePercent;
+    // Ties go to the smaller step.
+    const int below = kMinEditorScalePercent + static_cast<int>((percent - kMinEditorScalePercent) /
+                                                                kEditorScaleStepPercent) *
+                                                   kEditorScaleStepPercent;
+    return percent - below > kEditorScaleStepPercent / 2.0 ? below + kEditorScaleStepPercent
+                                                           : below;
 }
 
 int readEditorScalePercent() {
@@ -75,7 +70,8 @@ int readEditorScalePercent() {
     if (*text == "auto") return 0;
     // Only what this build writes is taken at its word; a damaged value must not open a
     // window larger than the screen.
-    for (const int supported : kSupportedScalePercents)
+    for (int supported = kMinEditorScalePercent; supported <= kMaxEditorScalePercent;
+         supported += kEditorScaleStepPercent)
         if (*text == std::to_string(supported)) return supported;
     return 100;
 }

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "effect/model/param_index.h"
 #include "platform/clock.h"
@@ -110,9 +114,9 @@ TEST_F(EditorWindowTest, OpensInTheHostWindowAndTakesClicksDragsAndTypedValues) 
     ASSERT_NE(child, 0u) << "the editor is a child of the host's window";
 
     // The panel reaches the screen: a spot of plain front panel shows the background bitmap.
-    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground);
-    ASSERT_NE(front, nullptr);
-    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    const platform::Image background =
+        platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, 100));
+    ASSERT_FALSE(background.empty());
     EXPECT_TRUE(
         idleUntil([&] { return driver->pixel(child, 8, 150) == background.pixel(8, 150); }));
 
@@ -250,9 +254,9 @@ TEST_F(EditorWindowTest, OpensAt200PercentUnderXftDpi192AndFollowsTheHostsHint) 
     EXPECT_EQ(driver->windowSize(child).x, 900);
     EXPECT_EQ(driver->windowSize(child).y, 920);
     // The 200 % art reaches the screen pixel for pixel.
-    const EmbeddedBitmap* front = findEmbeddedBitmap(layout::bitmap::FrontBackground, 200);
-    ASSERT_NE(front, nullptr);
-    const platform::Image background = platform::Image::fromPng(front->png, front->pngSize);
+    const platform::Image background =
+        platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, 200));
+    ASSERT_FALSE(background.empty());
     EXPECT_TRUE(
         idleUntil([&] { return driver->pixel(child, 17, 301) == background.pixel(17, 301); }));
 
@@ -285,6 +289,151 @@ TEST_F(EditorWindowTest, PopUpMenusGrowWithTheEditor) {
     EXPECT_EQ(atTwo.x, 2 * atOne.x);
     EXPECT_EQ(atTwo.y, 2 * atOne.y);
     plugin->dispatch(effEditClose);
+
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t288\n");
+    ASSERT_TRUE(openEditor());
+    const platform::PointerPosition atThree = backgroundMenuSize(51, 903);
+    EXPECT_EQ(atThree.x, 3 * atOne.x);
+    EXPECT_EQ(atThree.y, 3 * atOne.y);
+    plugin->dispatch(effEditClose);
+}
+
+}  // namespace
+
+namespace {
+
+// What the gestures of one open left: Link after a click, Knee after two wheel steps and after
+// a real drag, Drive after typing 12.
+struct GestureResults {
+    float link = 0;
+    float drive = 0;
+    float kneeWheel = 0;
+    float kneeDrag = 0;
+    bool dragged = false;
+};
+
+// The desktop's Xft.dpi picks the factor: 96 is 100 %, 168 is 175 %, 288 is 300 %. The screen
+// is large enough for the 300 % window (1350 x 1380).
+TEST_F(EditorWindowTest, ClicksWheelDragsAndTypedValuesGiveTheSameValuesAt100175And300Percent) {
+    ResourcesReset reset{*driver};
+    // A host window as large as the largest editor, so real pointer input reaches all of it.
+    driver->destroyWindow(host);
+    host = driver->createHostWindow(1350, 1380);
+    const std::pair<int, int> factors[] = {{96, 100}, {168, 175}, {288, 300}};
+    std::vector<GestureResults> results;
+    for (const auto& [dpi, percent] : factors) {
+        SCOPED_TRACE(percent);
+        driver->setResources("Xft.antialias:\t1\nXft.dpi:\t" + std::to_string(dpi) + "\n");
+        plugin->setParameter(Param::Link, 0.0f);
+        plugin->setParameter(Param::Drive, 0.5f);
+        plugin->setParameter(Param::Knee, 0.5f);
+        plugin->setParameter(Param::FineTune, 1.0f);
+        ASSERT_TRUE(openEditor());
+        const std::uintptr_t child = editorWindow();
+        ASSERT_NE(child, 0u);
+        const double scale = percent / 100.0;
+        EXPECT_EQ(driver->windowSize(child).x, (450 * percent + 50) / 100);
+        EXPECT_EQ(driver->windowSize(child).y, (460 * percent + 50) / 100);
+        // The first device pixel of a point.
+        const auto device = [scale](double point) {
+            return static_cast<int>(std::ceil(point * scale));
+        };
+        // The art drawn for the factor reaches the screen pixel for pixel.
+        const platform::Image background =
+            platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, percent));
+        ASSERT_FALSE(background.empty());
+        EXPECT_TRUE(idleUntil([&] {
+            return driver->pixel(child, device(8), device(150)) ==
+                   background.pixel(device(8), device(150));
+        }));
+
+        GestureResults result;
+        const layout::PixelRect link = layout::frontRect(Param::Link, Kind::Toggle);
+        driver->sendButtonPress(child, device(link.centreX()), device(link.centreY()), 1);
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Link) != 0.0f; }));
+        result.link = plugin->getParameter(Param::Link);
+
+        // Two wheel steps up over Knee (buttons 4 and 5 are the wheel).
+        const layout::PixelRect knee = layout::frontRect(Param::Knee, Kind::StripKnob);
+        const int kneeX = device(knee.centreX()), kneeY = device(knee.centreY());
+        driver->warpPointer(child, kneeX, kneeY);
+        driver->sendButtonPress(child, kneeX, kneeY, 4);
+        plugin->dispatch(effEditIdle);
+        driver->sendButtonPress(child, kneeX, kneeY, 4);
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Knee) > 0.5f; }));
+        for (int i = 0; i < 5; ++i) plugin->dispatch(effEditIdle);
+        result.kneeWheel = plugin->getParameter(Param::Knee);
+
+        // A real drag from the knob's centre to 40 points above and 30 to the right of it.
+        const float beforeDrag = result.kneeWheel;
+        platform::sleepMilliseconds(500);
+        if (driver->startRealDrag(child, kneeX, kneeY, device(knee.centreX() + 30),
+                                  device(knee.centreY() - 40), 6, 30)) {
+            EXPECT_TRUE(
+                idleUntil([&] { return plugin->getParameter(Param::Knee) != beforeDrag; }));
+            driver->finishRealDrag();
+            for (int i = 0; i < 5; ++i) plugin->dispatch(effEditIdle);
+            result.kneeDrag = plugin->getParameter(Param::Knee);
+            result.dragged = true;
+        }
+        // Last, as the field keeps the keyboard and the wheel while it is open.
+        const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
+        const int driveX = device(drive.centreX()), driveY = device(drive.centreY());
+        driver->warpPointer(child, driveX, driveY);
+        driver->sendButtonPress(child, driveX, driveY, 1);
+        plugin->dispatch(effEditIdle);
+        driver->sendButtonPress(child, driveX, driveY, 1);
+        for (int i = 0; i < 10; ++i) plugin->dispatch(effEditIdle);
+        for (char c : std::string("12")) driver->sendCharacter(child, c);
+        driver->sendReturn(child);
+        EXPECT_TRUE(idleUntil([&] { return plugin->getParameter(Param::Drive) == 0.75f; }));
+        result.drive = plugin->getParameter(Param::Drive);
+
+        std::printf(
+            "%d %%: link %.4f, knee after the wheel %.4f, after the drag %.4f, drive %.4f\n",
+            percent, result.link, result.kneeWheel, result.kneeDrag, result.drive);
+        results.push_back(result);
+        plugin->dispatch(effEditClose);
+    }
+    ASSERT_EQ(results.size(), std::size(factors));
+    EXPECT_EQ(results[0].link, 1.0f);
+    EXPECT_EQ(results[0].drive, 0.75f);
+    EXPECT_GT(results[0].kneeWheel, 0.5f);
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].link, results[0].link) << "at " << factors[i].second << " %";
+        EXPECT_EQ(results[i].drive, results[0].drive) << "at " << factors[i].second << " %";
+        EXPECT_EQ(results[i].kneeWheel, results[0].kneeWheel) << "at " << factors[i].second << " %";
+        if (results[i].dragged && results[0].dragged) {
+            EXPECT_NE(results[0].kneeDrag, results[0].kneeWheel) << "the drag moved Knee";
+            EXPECT_EQ(results[i].kneeDrag, results[0].kneeDrag)
+                << "at " << factors[i].second << " %";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The size a host asks while the editor is closed reads Xft.dpi once, for the first question;
+// later questions take that value without a connection to the X server, and the next open
+// reads it anew.
+TEST_F(EditorWindowTest, TheSizeAskedWhileClosedReadsTheDesktopOnceAndEachOpenAnew) {
+    ResourcesReset reset{*driver};
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 900);
+    driver->setResources("Xft.antialias:\t1\nXft.dpi:\t120\n");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, 900) << "the value read before";
+    }
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(driver->windowSize(editorWindow()).x, 563) << "125 %, read at the open";
+    plugin->dispatch(effEditClose);
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 563);
 }
 
 }  // namespace

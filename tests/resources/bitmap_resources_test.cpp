@@ -1,5 +1,5 @@
-// Checks the embedded editor bitmaps against the sizes the editor layout expects, and that the
-// pictures move the way the controls read them.
+// Checks the drawn editor bitmaps against the sizes the editor layout expects, that the
+// pictures move the way the controls read them, and how the process keeps them.
 
 #include "resources/bitmap_resources.h"
 
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,28 +23,14 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-struct PngReader {
-    const unsigned char* next;
-    std::size_t left;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (length > reader->left) return CAIRO_STATUS_READ_ERROR;
-    std::copy(reader->next, reader->next + length, data);
-    reader->next += length;
-    reader->left -= length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A decoded bitmap; pixels as 0x00RRGGBB.
+// A drawn bitmap; pixels as 0x00RRGGBB.
 class Picture {
 public:
-    explicit Picture(const EmbeddedBitmap& bitmap) {
-        PngReader reader{bitmap.png, bitmap.pngSize};
-        surface_.reset(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    explicit Picture(cairo_surface_t* drawn) : surface_(drawn) {}
+    bool ok() const {
+        return surface_ != nullptr && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
     }
-    bool ok() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
+    cairo_surface_t* surface() const { return surface_.get(); }
     int width() const { return cairo_image_surface_get_width(surface_.get()); }
     int height() const { return cairo_image_surface_get_height(surface_.get()); }
     std::uint32_t pixel(int x, int y) const {
@@ -56,12 +43,7 @@ private:
     SurfacePtr surface_;
 };
 
-Picture load(int id) {
-    const EmbeddedBitmap* bitmap = findEmbeddedBitmap(id);
-    if (bitmap == nullptr) ADD_FAILURE() << "bitmap " << id << " is missing";
-    static const unsigned char kNothing[1] = {0};
-    return Picture(bitmap != nullptr ? *bitmap : EmbeddedBitmap{id, 0, 0, kNothing, 0});
-}
+Picture load(int id, int percent = 100) { return Picture(drawEditorBitmap(id, percent)); }
 
 int channelDistance(std::uint32_t a, std::uint32_t b) {
     int total = 0;
@@ -128,47 +110,67 @@ const ExpectedBitmap& expectedFor(int id) {
     std::abort();
 }
 
-TEST(BitmapResources, EveryBitmapDecodesAtItsListedSize) {
-    for (const ExpectedBitmap& expected : kExpected) {
-        SCOPED_TRACE(expected.id);
-        const EmbeddedBitmap* bitmap = findEmbeddedBitmap(expected.id);
-        ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(bitmap->id, expected.id);
-        EXPECT_EQ(bitmap->width, expected.width);
-        EXPECT_EQ(bitmap->height, expected.height);
-        const Picture picture(*bitmap);
-        ASSERT_TRUE(picture.ok());
-        EXPECT_EQ(picture.width(), expected.width);
-        EXPECT_EQ(picture.height(), expected.height);
-        if (expected.id != 19009) {  // the grid knob fills columns
-            EXPECT_EQ(expected.frames * expected.frameHeight, expected.height);
-        }
-    }
-}
-
-TEST(BitmapResources, EveryBitmapIsDrawnAtEachFactorAtItsSizeTimesTheFactor) {
-    for (const ExpectedBitmap& expected : kExpected) {
-        for (const int percent : {150, 200}) {
+TEST(BitmapResources, EveryBitmapIsDrawnAtItsListedSizeTimesTheFactor) {
+    ASSERT_EQ(editorBitmaps().size(), std::size(kExpected));
+    for (const int percent : {100, 125, 150, 200, 300}) {
+        for (const ExpectedBitmap& expected : kExpected) {
             SCOPED_TRACE(std::to_string(expected.id) + " at " + std::to_string(percent));
-            const EmbeddedBitmap* bitmap = findEmbeddedBitmap(expected.id, percent);
-            ASSERT_NE(bitmap, nullptr);
-            EXPECT_EQ(bitmap->scalePercent, percent);
-            const Picture picture(*bitmap);
+            const EditorBitmapSize* size = findEditorBitmap(expected.id);
+            ASSERT_NE(size, nullptr);
+            EXPECT_EQ(size->width, expected.width);
+            EXPECT_EQ(size->height, expected.height);
+            if (expected.id != 19009) {  // the grid knob fills columns
+                EXPECT_EQ(expected.frames * expected.frameHeight, expected.height);
+            }
+            const Picture picture = load(expected.id, percent);
             ASSERT_TRUE(picture.ok());
             // Rounded to whole pixels, so the toolkit's size in points is the 100 % size.
             EXPECT_EQ(picture.width(), (expected.width * percent + 50) / 100);
             EXPECT_EQ(picture.height(), (expected.height * percent + 50) / 100);
-            EXPECT_EQ(bitmap->width, picture.width());
-            EXPECT_EQ(bitmap->height, picture.height());
+            double scaleX = 0, scaleY = 0;
+            cairo_surface_get_device_scale(picture.surface(), &scaleX, &scaleY);
+            EXPECT_EQ(scaleX, percent / 100.0);
+            EXPECT_EQ(scaleY, percent / 100.0);
         }
-        EXPECT_EQ(findEmbeddedBitmap(expected.id, 125), nullptr) << "no such factor";
     }
 }
 
-TEST(BitmapResources, UnknownIdsAreAbsent) {
+TEST(BitmapResources, UnknownIdsAndFactorsDrawNothing) {
     for (int id : {0, -1, 19001, 19007, 19011, 19022, 19101, 19990, 20000}) {
-        EXPECT_EQ(findEmbeddedBitmap(id), nullptr) << id;
+        EXPECT_EQ(findEditorBitmap(id), nullptr) << id;
+        EXPECT_EQ(drawEditorBitmap(id, 100), nullptr) << id;
     }
+    for (int percent : {0, 75, 99, 110, 130, 275 + 50, 400, -100}) {
+        EXPECT_EQ(drawEditorBitmap(19000, percent), nullptr) << percent;
+    }
+}
+
+TEST(BitmapResources, ArtFactorIsTheNearestStepWithinTheRange) {
+    const std::pair<double, int> cases[] = {
+        {1.0, 100},  {0.5, 100},  {-2.0, 100}, {1.12, 100}, {1.13, 125}, {1.25, 125},
+        {1.5, 150},  {1.62, 150}, {1.63, 175}, {1.75, 175}, {2.0, 200},  {2.25, 225},
+        {2.5, 250},  {2.9, 300},  {3.0, 300},  {3.5, 300},  {100.0, 300},
+    };
+    for (const auto& [scale, percent] : cases) EXPECT_EQ(artPercentFor(scale), percent) << scale;
+    EXPECT_EQ(artPercentFor(std::nan("")), 100);
+}
+
+TEST(BitmapResources, EachPictureIsDrawnOnceAndSharedWhereIdsShowTheSamePicture) {
+    // Asked again, the same pixels: drawn once for the process.
+    Picture first = load(19013, 150);
+    Picture again = load(19013, 150);
+    ASSERT_TRUE(first.ok() && again.ok());
+    EXPECT_EQ(first.surface(), again.surface());
+    // The preset bar's arrows: one picture for each colour, whatever the id.
+    for (int id : {19992, 19993, 19998}) {
+        EXPECT_EQ(load(id).surface(), load(19991).surface()) << id;
+    }
+    for (int id : {19995, 19996, 19999}) {
+        EXPECT_EQ(load(id).surface(), load(19994).surface()) << id;
+    }
+    EXPECT_NE(load(19991).surface(), load(19994).surface());
+    // Each factor is its own picture.
+    EXPECT_NE(load(19013, 100).surface(), first.surface());
 }
 
 TEST(BitmapResources, EveryFrameOfAStripShowsSomethingNew) {
@@ -371,6 +373,44 @@ TEST(BitmapResources, ClassicBuildHasItsOwnBackgroundAndProcessButton) {
         }
         EXPECT_GT(difference, 1000) << mainId << " and " << classicId;
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool frameIsBlank(cairo_surface_t* surface, int top, int height) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = top; y < top + height; ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+            if ((reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFFu) != 0)
+                return false;
+    return true;
+}
+
+// The editor's strips draw a frame when a control first shows it: a knob seen at one value
+// holds one frame. Asked for whole, the strip is complete.
+TEST(BitmapResources, AStripsFramesAreDrawnWhenFirstAskedFor) {
+    constexpr int kPercent = 250;  // a factor no other test here draws
+    const Picture lazy(editorBitmapSurface(19013, kPercent));
+    ASSERT_TRUE(lazy.ok());
+    const int frameHeight = 50 * kPercent / 100;
+    // The level knob's default frame is on the panel, so it is drawn with it; frame 20 is not.
+    EXPECT_TRUE(frameIsBlank(lazy.surface(), 20 * frameHeight, frameHeight));
+    const std::size_t before = editorArtBytes();
+    drawEditorBitmapFrames(19013, kPercent, 0, 20 * 50, 60, 21 * 50);
+    EXPECT_FALSE(frameIsBlank(lazy.surface(), 20 * frameHeight, frameHeight));
+    EXPECT_TRUE(frameIsBlank(lazy.surface(), 21 * frameHeight, frameHeight)) << "one frame only";
+    EXPECT_EQ(editorArtBytes() - before,
+              static_cast<std::size_t>(cairo_image_surface_get_stride(lazy.surface())) *
+                  frameHeight);
+
+    const Picture whole = load(19013, kPercent);
+    EXPECT_EQ(whole.surface(), lazy.surface()) << "the same pixels, now every frame";
+    for (int frame = 0; frame < 101; ++frame)
+        EXPECT_FALSE(frameIsBlank(whole.surface(), frame * frameHeight, frameHeight)) << frame;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The layout table against the embedded bitmaps: every strip control is exactly one frame of
+// The layout table against the drawn bitmaps: every strip control is exactly one frame of
 // its bitmap, every placed control lies on its panel, and tags are unique where the editor
 // looks controls up by tag.
 #include "resources/editor_layout.h"
@@ -38,13 +38,13 @@ bool isStrip(Kind kind) {
 void expectStripsFitTheirBitmaps(std::span<const layout::ControlPlace> rows) {
     for (const layout::ControlPlace& row : rows) {
         if (!isStrip(row.kind)) continue;
-        const EmbeddedBitmap* bitmap = findEmbeddedBitmap(row.bitmap);
+        const EditorBitmapSize* bitmap = findEditorBitmap(row.bitmap);
         ASSERT_NE(bitmap, nullptr) << "tag " << row.tag << " bitmap " << row.bitmap;
         ASSERT_GT(row.frames, 0) << "tag " << row.tag;
         EXPECT_EQ(row.rect.width(), bitmap->width) << "tag " << row.tag;
         EXPECT_EQ(row.rect.height(), bitmap->height / row.frames) << "tag " << row.tag;
         if (row.altBitmap != layout::bitmap::None) {
-            const EmbeddedBitmap* alternate = findEmbeddedBitmap(row.altBitmap);
+            const EditorBitmapSize* alternate = findEditorBitmap(row.altBitmap);
             ASSERT_NE(alternate, nullptr);
             EXPECT_EQ(alternate->width, bitmap->width);
             EXPECT_EQ(alternate->height, bitmap->height);
@@ -71,7 +71,7 @@ TEST(EditorLayout, StripControlsAreOneFrameOfTheirBitmap) {
 
 TEST(EditorLayout, GridKnobAndReadoutMatchTheirBitmaps) {
     const auto& drive = layout::find(layout::kFrontPanelMain, Param::Drive, Kind::GridKnob);
-    const EmbeddedBitmap* grid = findEmbeddedBitmap(drive.bitmap);
+    const EditorBitmapSize* grid = findEditorBitmap(drive.bitmap);
     ASSERT_NE(grid, nullptr);
     // 101 frames in 11 columns of 10 rows.
     EXPECT_EQ(grid->width, 11 * drive.rect.width());
@@ -79,7 +79,7 @@ TEST(EditorLayout, GridKnobAndReadoutMatchTheirBitmaps) {
 
     const auto& readout =
         layout::find(layout::kFrontPanelMain, layout::tag::Readout, Kind::Readout);
-    const EmbeddedBitmap* glyphs = findEmbeddedBitmap(readout.bitmap);
+    const EditorBitmapSize* glyphs = findEditorBitmap(readout.bitmap);
     ASSERT_NE(glyphs, nullptr);
     EXPECT_EQ(readout.rect.width(), 6 * glyphs->width);
     EXPECT_EQ(readout.rect.height(), glyphs->height / readout.frames);

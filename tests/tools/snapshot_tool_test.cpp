@@ -1,6 +1,6 @@
-// calorvane-snapshot end to end: one PNG per embedded bitmap at its own size, and a frame of
+// calorvane-snapshot end to end: one PNG per editor bitmap at its own size, and a frame of
 // controls that really shows the controls on the background; at 100 % the pictures of the
-// documentation exactly, at 150 % and 200 % the same pictures redrawn larger.
+// documentation exactly, at the larger factors the same pictures redrawn larger.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,16 +15,16 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "resources/embedded_bitmap_table.h"
+#include "resources/bitmap_resources.h"
 #include "tests/support/temp_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace resources = calorvane::resources;
 
-int run(const std::string& arguments, const fs::path& log) {
-    const std::string command = std::string("\"") + CALORVANE_SNAPSHOT + "\" " + arguments +
+// `environment` is put before the command ("NAME=value ").
+int run(const std::string& arguments, const fs::path& log, const std::string& environment = {}) {
+    const std::string command = environment + "\"" + CALORVANE_SNAPSHOT + "\" " + arguments +
                                 " >\"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,14 +61,17 @@ TEST(SnapshotTool, WritesEveryBitmapAtItsSizeAndAFrameOfControls) {
     const fs::path log = scratch.path() / "log";
     ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
 
-    ASSERT_GT(resources::kEmbeddedBitmapCount, 90u);
-    for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
-        const auto& bitmap = resources::kEmbeddedBitmaps[i];
-        const fs::path png =
-            folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(bitmap.scalePercent) + ".png");
-        const PngSize size = pngSize(bytes(png));
-        EXPECT_EQ(size.width, static_cast<std::uint32_t>(bitmap.width)) << png;
-        EXPECT_EQ(size.height, static_cast<std::uint32_t>(bitmap.height)) << png;
+    ASSERT_GT(editorBitmaps().size(), 30u);
+    for (const int percent : {100, 150, 200}) {
+        for (const EditorBitmapSize& bitmap : editorBitmaps()) {
+            const fs::path png =
+                folder / ("bitmap-" + std::to_string(bitmap.id) + suffix(percent) + ".png");
+            const PngSize size = pngSize(bytes(png));
+            EXPECT_EQ(size.width, static_cast<std::uint32_t>((bitmap.width * percent + 50) / 100))
+                << png;
+            EXPECT_EQ(size.height, static_cast<std::uint32_t>((bitmap.height * percent + 50) / 100))
+                << png;
+        }
     }
     const std::string controls = bytes(folder / "controls.png");
     const PngSize size = pngSize(controls);
@@ -145,7 +148,10 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
     TempSettings scratch;
     const fs::path folder = scratch.path() / "snapshot";
     const fs::path log = scratch.path() / "log";
-    ASSERT_EQ(run("\"" + folder.string() + "\"", log), 0) << bytes(log);
+    const int percents[] = {125, 150, 175, 200, 250, 300};
+    std::string arguments = "\"" + folder.string() + "\" 100";
+    for (const int percent : percents) arguments += " " + std::to_string(percent);
+    ASSERT_EQ(run(arguments, log), 0) << bytes(log);
 
     // 100 % is the picture the documentation shows, to the byte of every pixel.
     const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
@@ -167,11 +173,11 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
 
     for (const char* name : {"editor-front", "editor-rear", "controls"}) {
         const Picture base(folder / (std::string(name) + ".png"));
-        for (const int percent : {150, 200}) {
+        for (const int percent : percents) {
             const Picture large(folder / (std::string(name) + suffix(percent) + ".png"));
             ASSERT_FALSE(large.image.empty()) << name << percent;
-            EXPECT_EQ(large.image.pixelWidth(), 450 * percent / 100) << name << percent;
-            EXPECT_EQ(large.image.pixelHeight(), 460 * percent / 100) << name << percent;
+            EXPECT_EQ(large.image.pixelWidth(), (450 * percent + 50) / 100) << name << percent;
+            EXPECT_EQ(large.image.pixelHeight(), (460 * percent + 50) / 100) << name << percent;
             const Distance distance = distanceAfterBoxing(large.image, base.image, percent / 100.0);
             std::printf("%s at %d %%: mean difference %.2f, pixels far off %.3f %%\n", name,
                         percent, distance.mean, distance.farShare * 100);
@@ -183,6 +189,36 @@ TEST(SnapshotTool, EveryFactorHasItsSizeAndLooksLikeThe100PercentPicture) {
     }
 }
 
+// The text is drawn with the faces the editor loads from their files, so a machine whose
+// fontconfig knows no fonts at all draws the same pictures, to the byte of every pixel.
+TEST(SnapshotTool, AnEmptyFontconfigChangesNoPixel) {
+    TempSettings scratch;
+    const fs::path config = scratch.path() / "empty-fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const fs::path folder = scratch.path() / "snapshot";
+    const fs::path log = scratch.path() / "log";
+    ASSERT_EQ(
+        run("\"" + folder.string() + "\" 100", log, "FONTCONFIG_FILE=\"" + config.string() + "\" "),
+        0)
+        << bytes(log);
+    EXPECT_EQ(bytes(log).find("not found"), std::string::npos) << bytes(log);
+    const fs::path images = fs::path(CALORVANE_SOURCE_DIR) / "docs" / "images";
+    const std::pair<const char*, const char*> documented[] = {{"editor-front", "editor-front"},
+                                                              {"editor-rear", "editor-rear"},
+                                                              {"controls", "editor-controls"}};
+    for (const auto& [name, image] : documented) {
+        const Picture drawn(folder / (std::string(name) + ".png"));
+        const Picture reference(images / (std::string(image) + ".png"));
+        ASSERT_FALSE(drawn.image.empty()) << name;
+        ASSERT_EQ(drawn.image.pixelWidth(), reference.image.pixelWidth()) << name;
+        long differing = 0;
+        for (int y = 0; y < drawn.image.pixelHeight(); ++y)
+            for (int x = 0; x < drawn.image.pixelWidth(); ++x)
+                if (!(drawn.image.pixel(x, y) == reference.image.pixel(x, y))) ++differing;
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 TEST(SnapshotTool, BadArgumentsAndUnwritableFolders) {
     TempSettings scratch;
     const fs::path log = scratch.path() / "log";
@@ -190,6 +226,11 @@ TEST(SnapshotTool, BadArgumentsAndUnwritableFolders) {
     EXPECT_NE(bytes(log).find("usage: calorvane-snapshot <output folder>"), std::string::npos);
     EXPECT_EQ(run("\"\"", log), 2);
     EXPECT_EQ(run("one two", log), 2);
+    for (const char* percent : {"110", "325", "50", "150x"}) {
+        EXPECT_EQ(run("\"" + (scratch.path() / "out").string() + "\" " + percent, log), 2)
+            << percent;
+    }
+    EXPECT_FALSE(fs::exists(scratch.path() / "out")) << "nothing written on a usage error";
 
     std::ofstream(scratch.path() / "plain-file") << "x";
     EXPECT_EQ(run("\"" + (scratch.path() / "plain-file").string() + "\"", log), 1);

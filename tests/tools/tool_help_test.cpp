@@ -64,7 +64,7 @@ TEST(ToolHelp, EveryToolAnswersHelpAndVersion) {
          CALORVANE_PRESETS,
          {"show", "list", "factory-bank", "factory-preset", "--overwrite", "--version"}},
         {"calorvane-demo-signal", CALORVANE_DEMO_SIGNAL, {"--seconds", "--rate", "--overwrite", "--version"}},
-        {"calorvane-snapshot", CALORVANE_SNAPSHOT, {"OUTPUT_FOLDER", "editor-front.png", "--version"}},
+        {"calorvane-snapshot", CALORVANE_SNAPSHOT, {"OUTPUT_FOLDER", "PERCENT", "editor-front.png", "--version"}},
         {"calorvane-curves", CALORVANE_CURVES, {"OUTPUT_FOLDER", "--plugin", "--overwrite", "--version"}},
     };
     for (const Tool& tool : tools) {

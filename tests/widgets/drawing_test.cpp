@@ -1,6 +1,10 @@
 // Drawing with no X server: bitmaps (plain, colour-keyed, alpha), displays and a whole frame.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "platform/text_fonts.h"
 #include "resources/bitmap_resources.h"
 #include "tests/widgets/widget_fixture.h"
 #include "widgets/bitmap.h"
@@ -179,10 +183,7 @@ TEST(ScaledFrame, ViewsDrawInPointsThroughOneScaleAndBitmapsUseTheirOwnSet) {
 
     // A resource bitmap is drawn from the set made for the factor, pixel for pixel.
     for (const int percent : {150, 200}) {
-        const EmbeddedBitmap* embedded = findEmbeddedBitmap(19000, percent);
-        if (embedded == nullptr) GTEST_SKIP() << "built without the editor bitmaps";
-        const platform::Image art =
-            platform::Image::fromPng(embedded->png, embedded->pngSize, percent / 100.0);
+        const platform::Image art = platform::Image::adopt(drawEditorBitmap(19000, percent));
         ASSERT_EQ(art.width(), 450);
         auto* bitmap = new CBitmap(19000);
         CFrame frame(CRect(0, 0, 450, 460), std::unique_ptr<platform::PlatformWindow>(), nullptr,
@@ -277,6 +278,33 @@ TEST(Text, NearlyUtf8BytesDoNotStopTheDrawing) {
         painter.fillRect({70, 0, 80, 20}, {0, 255, 0, 255});
         EXPECT_EQ(target.pixel(75, 10).green, 255) << "after " << text + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's text faces are read from their files, not asked of fontconfig.
+TEST(TextFaces, EveryFaceComesFromItsFile) {
+    using platform::TextFace;
+    const std::pair<TextFace, const char*> faces[] = {
+        {TextFace::Sans, "LiberationSans-Regular.ttf"},
+        {TextFace::SansBold, "LiberationSans-Bold.ttf"},
+        {TextFace::SansItalic, "LiberationSans-Italic.ttf"},
+        {TextFace::SansBoldItalic, "LiberationSans-BoldItalic.ttf"},
+        {TextFace::Symbol, "DejaVuSans.ttf"},
+        {TextFace::SymbolBold, "DejaVuSans-Bold.ttf"},
+    };
+    for (const auto& [face, file] : faces) {
+        EXPECT_NE(platform::textFontFace(face), nullptr) << file;
+        EXPECT_TRUE(platform::textFaceFromFile(face)) << file;
+        const std::string found = platform::textFaceFile(face);
+        EXPECT_EQ(found.substr(found.size() - std::string(file).size()), file);
+    }
+    // Bold text is wider than regular text of the same size: the faces differ.
+    platform::Image target(200, 20);
+    platform::Painter painter(target);
+    EXPECT_GT(painter.textWidth("Calorvane", {12, true}), painter.textWidth("Calorvane", {12}));
 }
 
 }  // namespace

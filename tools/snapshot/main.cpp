@@ -1,9 +1,9 @@
-// calorvane-snapshot <output folder>
+// calorvane-snapshot <output folder> [percent ...]
 // Draws, with no X server, every editor bitmap through the toolkit (bitmap-<id>.png), a test
 // frame holding one of each control on the editor's background (controls.png), and the whole
 // editor of a fresh effect, front and rear panel with the preset bar (editor-front.png,
-// editor-rear.png). Each is drawn at 100 %, and again at 150 % and 200 % with "@150" or
-// "@200" before ".png".
+// editor-rear.png). Each is drawn at every factor asked for (by default 100, 150 and 200 %),
+// with "@150" and the like before ".png" but at 100 %.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/common/tool_help.h"
 #include "effect/vst/calorvane.h"
@@ -36,7 +38,7 @@
 #include "platform/test_window.h"
 #include "platform/window_factory.h"
 #include "resources/editor_layout.h"
-#include "resources/embedded_bitmap_table.h"
+#include "resources/bitmap_resources.h"
 #include "widgets/bitmap.h"
 #include "widgets/knob.h"
 #include "widgets/option_menu.h"
@@ -45,7 +47,6 @@
 #include "widgets/vertical_switch.h"
 
 using namespace VSTGUI;
-namespace resources = calorvane::resources;
 namespace layout = calorvane::layout;
 namespace bitmap = calorvane::layout::bitmap;
 namespace tag = calorvane::layout::tag;
@@ -72,23 +73,25 @@ CRect movedTo(const layout::PixelRect& place, int left, int top) {
 
 std::string suffix(int percent) { return percent == 100 ? "" : "@" + std::to_string(percent); }
 
-bool writeStrips(const std::string& folder, int& missing) {
-    for (std::size_t i = 0; i < resources::kEmbeddedBitmapCount; ++i) {
-        const int id = resources::kEmbeddedBitmaps[i].id;
-        const int percent = resources::kEmbeddedBitmaps[i].scalePercent;
-        auto* bitmap = new CBitmap(id);
-        if (!bitmap->isLoaded()) {
-            ++missing;
-            std::fprintf(stderr, "calorvane-snapshot: bitmap %d does not decode\n", id);
+bool writeStrips(const std::string& folder, const std::vector<int>& percents, int& missing) {
+    for (const int percent : percents) {
+        for (const EditorBitmapSize& size : editorBitmaps()) {
+            auto* bitmap = new CBitmap(size.id);
+            if (bitmap->imageFor(percent / 100.0).empty()) {
+                ++missing;
+                std::fprintf(stderr, "calorvane-snapshot: bitmap %d could not be drawn at %d %%\n",
+                             size.id, percent);
+                bitmap->forget();
+                continue;
+            }
+            CFrame frame(CRect(0, 0, bitmap->getWidth(), bitmap->getHeight()),
+                         std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
+            frame.setBackground(bitmap);
             bitmap->forget();
-            continue;
+            const std::string name =
+                folder + "/bitmap-" + std::to_string(size.id) + suffix(percent) + ".png";
+            if (!writeFrame(frame, name)) return false;
         }
-        CFrame frame(CRect(0, 0, bitmap->getWidth(), bitmap->getHeight()),
-                     std::unique_ptr<platform::PlatformWindow>(), nullptr, percent / 100.0);
-        frame.setBackground(bitmap);
-        bitmap->forget();
-        if (!writeFrame(frame, folder + "/bitmap-" + std::to_string(id) + suffix(percent) + ".png"))
-            return false;
     }
     return true;
 }
@@ -225,8 +228,7 @@ private:
 bool writeEditor(const std::string& folder, int percent) {
     ScratchSettings settings;
     // The user's choice, the second source after a host's hint (none here).
-    const std::string factor = percent == 100 ? "1" : percent == 150 ? "1.5" : "2";
-    ::setenv("CALORVANE_UI_SCALE", factor.c_str(), 1);
+    ::setenv("CALORVANE_UI_SCALE", std::to_string(percent).c_str(), 1);
     if (!settings.ok()) {
         std::fprintf(stderr, "calorvane-snapshot: cannot create a scratch settings folder\n");
         return false;
@@ -274,14 +276,15 @@ bool writeEditor(const std::string& folder, int percent) {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: calorvane-snapshot OUTPUT_FOLDER\n"
+    "usage: calorvane-snapshot OUTPUT_FOLDER [PERCENT ...]\n"
     "\n"
     "Draws the editor off-screen, with no X server, into OUTPUT_FOLDER (created if missing):\n"
-    "  bitmap-<id>.png     every embedded bitmap\n"
+    "  bitmap-<id>.png     every editor bitmap\n"
     "  controls.png        a frame with one of each control on the front panel\n"
     "  editor-front.png    the whole editor, front panel with the preset bar\n"
     "  editor-rear.png     the whole editor, rear panel\n"
-    "Each picture is also written at 150 % and 200 % (name@150.png, name@200.png).\n"
+    "Each picture is written at every PERCENT (100 to 300 in steps of 25; by default 100,\n"
+    "150 and 200), with \"@PERCENT\" before \".png\" but at 100 % (name@150.png).\n"
     "\n"
     "Options:\n"
     "  -h, --help          this text\n"
@@ -291,29 +294,41 @@ constexpr const char* kHelp =
     "\n"
     "Examples:\n"
     "  calorvane-snapshot out/snapshot\n"
-    "  calorvane-snapshot /tmp/look && xdg-open /tmp/look/editor-front.png\n";
+    "  calorvane-snapshot /tmp/look 125 175 300 && xdg-open /tmp/look/editor-front@175.png\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const auto answered = answerHelpOrVersion(argc, argv, "calorvane-snapshot", kHelp)) return *answered;
-    if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: calorvane-snapshot <output folder>\n");
+    std::vector<int> percents;
+    bool usable = argc >= 2 && argv[1][0] != '\0' && argv[1][0] != '-';
+    for (int i = 2; usable && i < argc; ++i) {
+        char* end = nullptr;
+        const long percent = std::strtol(argv[i], &end, 10);
+        usable = end != argv[i] && *end == '\0' && percent >= kMinArtPercent &&
+                 percent <= kMaxArtPercent && percent % kArtPercentStep == 0;
+        if (usable) percents.push_back(static_cast<int>(percent));
+    }
+    if (!usable) {
+        std::fprintf(stderr, "usage: calorvane-snapshot <output folder> [percent ...]\n"
+                             "(percent: 100 to 300 in steps of 25)\n");
         return 2;
     }
+    if (percents.empty()) percents = {100, 150, 200};
     const std::string folder = argv[1];
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "calorvane-snapshot: cannot create %s\n", folder.c_str());
         return 1;
     }
     int missing = 0;
-    if (!writeStrips(folder, missing)) return 1;
-    for (const int percent : kEmbeddedScalePercents) {
+    if (!writeStrips(folder, percents, missing)) return 1;
+    for (const int percent : percents) {
         if (!writeControls(folder, percent) || !writeEditor(folder, percent)) return 1;
     }
     std::printf(
         "calorvane-snapshot: wrote %zu bitmaps, controls.png, editor-front.png and "
-        "editor-rear.png (each also @150 and @200) to %s\n",
-        resources::kEmbeddedBitmapCount - static_cast<std::size_t>(missing), folder.c_str());
+        "editor-rear.png at %zu factors to %s\n",
+        editorBitmaps().size() * percents.size() - static_cast<std::size_t>(missing),
+        percents.size(), folder.c_str());
     return missing == 0 ? 0 : 1;
 }

@@ -44,9 +44,7 @@ inline VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstInt
 }
 
 inline platform::Image bitmapPicture(int id) {
-    const EmbeddedBitmap* bitmap = findEmbeddedBitmap(id);
-    if (bitmap == nullptr) return {};
-    return platform::Image::fromPng(bitmap->png, bitmap->pngSize);
+    return platform::Image::adopt(drawEditorBitmap(id, 100));
 }
 
 class EditorFixture : public ::testing::Test {

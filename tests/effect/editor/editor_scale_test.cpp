@@ -1,11 +1,14 @@
-// The editor at 100, 150 and 200 %: where the factor comes from, what the host is told, and
+// The editor at 100 to 300 %: where the factor comes from, what the host is told, and
 // gestures that give the same values at every factor (test windows, no X server).
 #include "effect/editor/editor_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,16 +35,22 @@ VstInt32 fourCharacters(const char (&text)[5]) {
 
 TEST(EditorScaleSources, TextsAndDesktopValuesGiveTheNearestSupportedFactor) {
     const std::pair<const char*, int> texts[] = {
-        {"1", 100},   {"1.5", 150}, {"2", 200},   {"200", 200}, {"150%", 150}, {"175 %", 150},
-        {"1.8", 200}, {"3", 200},   {"0.5", 100}, {"120", 100}, {"0", 0},      {"-2", 0},
-        {"two", 0},   {"", 0},      {"2x", 0},    {"nan", 0},   {"1e400", 0},
+        {"1", 100},     {"1.5", 150}, {"2", 200},   {"200", 200},   {"150%", 150},
+        {"175 %", 175}, {"1.8", 175}, {"1.9", 200}, {"3", 300},     {"2.5", 250},
+        {"4", 300},     {"0.5", 100}, {"120", 125}, {"112.5", 100}, {"1.13", 125},
+        {"0", 0},       {"-2", 0},    {"two", 0},   {"", 0},        {"2x", 0},
+        {"nan", 0},     {"1e400", 0},
     };
     for (const auto& [text, percent] : texts) EXPECT_EQ(editorScaleFromText(text), percent) << text;
 
-    EXPECT_EQ(desktopScalePercent(192.0, std::nullopt), 200);
-    EXPECT_EQ(desktopScalePercent(144.0, std::nullopt), 150);
-    EXPECT_EQ(desktopScalePercent(143.9, std::nullopt), 0);
+    const std::pair<double, int> dpis[] = {
+        {96.0, 0},    {107.0, 0},   {108.0, 0},   {109.0, 125}, {120.0, 125}, {144.0, 150},
+        {143.9, 150}, {168.0, 175}, {192.0, 200}, {240.0, 250}, {288.0, 300}, {600.0, 300},
+    };
+    for (const auto& [dpi, percent] : dpis)
+        EXPECT_EQ(desktopScalePercent(dpi, std::nullopt), percent) << dpi;
     EXPECT_EQ(desktopScalePercent(96.0, 2.0), 200) << "GDK_SCALE when Xft.dpi asks for nothing";
+    EXPECT_EQ(desktopScalePercent(std::nullopt, 3.0), 300);
     EXPECT_EQ(desktopScalePercent(std::nullopt, 1.0), 0);
     EXPECT_EQ(desktopScalePercent(std::nullopt, std::nullopt), 0);
 }
@@ -102,9 +111,11 @@ TEST_F(EditorScaleTest, HintsThatAreNotOursOrNotFactorsAreRefused) {
     EXPECT_EQ(hint(-1.0f), 0);
     EXPECT_EQ(rectSize(), std::make_pair(450, 460));
     EXPECT_EQ(hint(1.7f), 1);
-    EXPECT_EQ(rectSize(), std::make_pair(675, 690)) << "nearest supported factor";
+    EXPECT_EQ(rectSize(), std::make_pair(788, 805)) << "nearest supported factor, rounded";
+    EXPECT_EQ(hint(1.3f), 1);
+    EXPECT_EQ(rectSize(), std::make_pair(563, 575));
     EXPECT_EQ(hint(9.0f), 1);
-    EXPECT_EQ(rectSize(), std::make_pair(900, 920));
+    EXPECT_EQ(rectSize(), std::make_pair(1350, 1380));
 }
 
 TEST_F(EditorScaleTest, AHintWhileOpenReopensAtTheNewSizeAndTellsTheHost) {
@@ -156,10 +167,15 @@ TEST_F(EditorScaleTest, TheUsersChoiceFromTheMenuPersistsAcrossInstances) {
     window->setPopupChoice(150);
     window->injectMouseDown(8, 150, VSTGUI::kRButton);
     idle();
-    ASSERT_EQ(window->lastMenu.size(), 5u);
+    // Automatic, then every step from 100 to 300 %.
+    ASSERT_EQ(window->lastMenu.size(), 11u);
     EXPECT_EQ(window->lastMenu[1].text, "Automatic");
     EXPECT_TRUE(window->lastMenu[1].checked);
-    EXPECT_EQ(window->lastMenu[3].text, "150 %");
+    for (int i = 2; i < 11; ++i) {
+        EXPECT_EQ(window->lastMenu[i].text, std::to_string(100 + (i - 2) * 25) + " %");
+        EXPECT_EQ(window->lastMenu[i].command, 100 + (i - 2) * 25);
+        EXPECT_FALSE(window->lastMenu[i].checked);
+    }
     idle();
     EXPECT_EQ(window->width(), 675) << "taken at once";
     EXPECT_EQ(readEditorScalePercent(), 150);
@@ -175,8 +191,8 @@ TEST_F(EditorScaleTest, TheUsersChoiceFromTheMenuPersistsAcrossInstances) {
     // Device pixel (12, 225) is frame point (8, 150): the menu is offered there again, ticked.
     window->injectMouseDown(12, 225, VSTGUI::kRButton);
     idle();
-    ASSERT_EQ(window->lastMenu.size(), 5u);
-    EXPECT_TRUE(window->lastMenu[3].checked);
+    ASSERT_EQ(window->lastMenu.size(), 11u);
+    EXPECT_TRUE(window->lastMenu[4].checked);
     EXPECT_EQ(window->lastMenuOrigin.x, 12);
     EXPECT_EQ(window->lastMenuOrigin.y, 225);
 }
@@ -189,6 +205,8 @@ TEST_F(EditorScaleTest, DamagedOrAbsurdStoredScalesReadAs100Percent) {
         {std::string("banana"), 100}, {std::string("9000"), 100},
         {std::string("-150"), 100},   {std::string(""), 100},
         {std::string("150 "), 100},   {platform::Bytes{0, 0, 0x16, 0x43}, 100},
+        {std::string("275"), 275},    {std::string("160"), 100},
+        {std::string("325"), 100},
     };
     for (const auto& [value, expected] : stored) {
         ASSERT_TRUE(store.write({{"editorscale", value}}));
@@ -197,8 +215,8 @@ TEST_F(EditorScaleTest, DamagedOrAbsurdStoredScalesReadAs100Percent) {
             EXPECT_EQ(readEditorScalePercent(), percent) << *text;
         }
         const auto size = rectSize();
-        EXPECT_EQ(size.first, 450 * expected / 100);
-        EXPECT_EQ(size.second, 460 * expected / 100);
+        EXPECT_EQ(size.first, (450 * expected + 50) / 100);
+        EXPECT_EQ(size.second, (460 * expected + 50) / 100);
     }
     // The six settings beside it are left alone by the scale, and the scale by them.
     writeGlobalSetting(Param::KnobMode, 1.0f);
@@ -207,6 +225,9 @@ TEST_F(EditorScaleTest, DamagedOrAbsurdStoredScalesReadAs100Percent) {
     writeGlobalSetting(Param::VuRefer, 0.25f);
     EXPECT_EQ(readEditorScalePercent(), 200);
 }
+
+// Whole, fractional and the largest factors.
+constexpr const char* kFactors[] = {"1", "1.25", "1.75", "3"};
 
 // Where a gesture ends at one factor: the pointer states are in the window's device pixels.
 struct Gesture {
@@ -230,7 +251,7 @@ TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
     };
     for (const Gesture& gesture : gestures) {
         std::vector<float> ends;
-        for (const char* factor : {"1", "1.5", "2"}) {
+        for (const char* factor : kFactors) {
             ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
             effect = std::make_unique<Calorvane>(editor_test::recordingHost);
             attachEditor(*effect);
@@ -269,7 +290,7 @@ TEST_F(EditorScaleTest, DragsAndWheelStepsGiveTheSameValuesAtEveryFactor) {
             ends.push_back(effect->getParameter(Param::Drive));
             dispatch(effEditClose);
         }
-        ASSERT_EQ(ends.size(), 6u);
+        ASSERT_EQ(ends.size(), 2 * std::size(kFactors));
         EXPECT_NE(ends[0], 0.5f) << gesture.name << ": the drag moved the knob";
         EXPECT_NE(ends[1], ends[0]) << gesture.name << ": the wheel moved the knob";
         for (std::size_t i = 2; i < ends.size(); i += 2) {
@@ -286,7 +307,7 @@ namespace {
 TEST_F(EditorScaleTest, HoverAndValueEntryWorkTheSameAtEveryFactor) {
     const layout::PixelRect knee = layout::frontRect(Param::Knee, Kind::StripKnob);
     const layout::PixelRect drive = layout::frontRect(Param::Drive, Kind::GridKnob);
-    for (const char* factor : {"1", "1.5", "2"}) {
+    for (const char* factor : kFactors) {
         SCOPED_TRACE(factor);
         ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
         effect = std::make_unique<Calorvane>(editor_test::recordingHost);
@@ -319,6 +340,118 @@ TEST_F(EditorScaleTest, HoverAndValueEntryWorkTheSameAtEveryFactor) {
         typeKey('2');
         typeKey(0, platform::kKeyReturn);
         EXPECT_FLOAT_EQ(effect->getParameter(Param::Drive), 0.75f);
+        dispatch(effEditClose);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int channelDistance(const platform::Rgba& a, const platform::Rgba& b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
+// Mean colour difference along one line of device pixels between two pictures.
+double lineDifference(const platform::Image& shown, const platform::Image& panel, int x0, int y0,
+                      int dx, int dy, int length) {
+    long total = 0;
+    for (int i = 0; i < length; ++i) {
+        const int x = x0 + i * dx;
+        const int y = y0 + i * dy;
+        total += channelDistance(shown.pixel(x, y), panel.pixel(x, y));
+    }
+    return length > 0 ? static_cast<double>(total) / length : 0.0;
+}
+
+bool drawnFromAStrip(Kind kind) {
+    switch (kind) {
+        case Kind::Toggle:
+        case Kind::Lever:
+        case Kind::SlideSwitch:
+        case Kind::StripKnob:
+        case Kind::GridKnob:
+        case Kind::Meter:
+        case Kind::OverLed:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// At every factor each control at rest shows the frame the panel was drawn with, so a line
+// along a control's edge that differs from the panel is a frame copied wrongly; and one that
+// differs much from the same place at 100 %, in the panel too, is a seam: a row of the
+// neighbouring frame, or one that no frame drew.
+TEST_F(EditorScaleTest, NoSeamAlongAnyControlAtAnyFactor) {
+    // The 100 % picture, row by row.
+    std::vector<platform::Rgba> fullSize;
+    int fullWidth = 0;
+    for (int percent = 100; percent <= 300; percent += 25) {
+        SCOPED_TRACE(percent);
+        const std::string factor = std::to_string(percent);
+        ScopedVariable variable{"CALORVANE_UI_SCALE", factor.c_str()};
+        effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+        attachEditor(*effect);
+        editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+        open();
+        idle(3);
+        const platform::Image panel =
+            platform::Image::adopt(drawEditorBitmap(layout::bitmap::FrontBackground, percent));
+        const platform::Image& shown = picture();
+        ASSERT_EQ(shown.pixelWidth(), panel.pixelWidth());
+        if (percent == 100) {
+            fullWidth = shown.pixelWidth();
+            for (int y = 0; y < shown.pixelHeight(); ++y)
+                for (int x = 0; x < fullWidth; ++x) fullSize.push_back(shown.pixel(x, y));
+        }
+        const double scale = percent / 100.0;
+        const auto first = [scale](int point) {
+            return static_cast<int>(std::ceil(point * scale - 0.5));
+        };
+        // The 100 % picture's pixel under a device pixel.
+        const auto atFullSize = [&](int x, int y) {
+            const auto index = static_cast<std::size_t>(static_cast<int>((y + 0.5) / scale)) *
+                                   static_cast<std::size_t>(fullWidth) +
+                               static_cast<std::size_t>((x + 0.5) / scale);
+            return index < fullSize.size() ? fullSize[index] : platform::Rgba{};
+        };
+        double worstDifference = 0;
+        double worstFromFullSize = 0;
+        for (const layout::ControlPlace& row : layout::kFrontPanelMain) {
+            if (!drawnFromAStrip(row.kind)) continue;
+            const int left = first(row.rect.left), right = first(row.rect.right);
+            const int top = first(row.rect.top), bottom = first(row.rect.bottom);
+            struct Line {
+                int x, y, dx, dy, length;
+            };
+            // The first and last rows and columns of the control, and those just outside.
+            const Line lines[] = {
+                {left, top, 1, 0, right - left},      {left, bottom - 1, 1, 0, right - left},
+                {left, top - 1, 1, 0, right - left},  {left, bottom, 1, 0, right - left},
+                {left, top, 0, 1, bottom - top},      {right - 1, top, 0, 1, bottom - top},
+                {left - 1, top, 0, 1, bottom - top},  {right, top, 0, 1, bottom - top},
+            };
+            for (const Line& line : lines) {
+                const double difference =
+                    lineDifference(shown, panel, line.x, line.y, line.dx, line.dy, line.length);
+                long total = 0;
+                for (int i = 0; i < line.length; ++i) {
+                    const int x = line.x + i * line.dx, y = line.y + i * line.dy;
+                    total += channelDistance(shown.pixel(x, y), atFullSize(x, y));
+                }
+                const double fromFullSize = static_cast<double>(total) / line.length;
+                EXPECT_LT(difference, 12.0) << "tag " << row.tag << " line at " << line.x
+                                            << ", " << line.y;
+                EXPECT_LT(fromFullSize, 250.0) << "tag " << row.tag << " line at " << line.x
+                                               << ", " << line.y;
+                worstDifference = std::max(worstDifference, difference);
+                worstFromFullSize = std::max(worstFromFullSize, fromFullSize);
+            }
+        }
+        std::printf("%d %%: along the controls' edges, largest mean difference from the panel "
+                    "%.2f, from the 100 %% picture %.2f\n",
+                    percent, worstDifference, worstFromFullSize);
         dispatch(effEditClose);
     }
 }

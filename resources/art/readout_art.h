@@ -2,7 +2,7 @@
 // decimal point, k, plus, minus, percent, dB, Hz and blank.
 #pragma once
 
-#include "resources/generator/cairo_handles.h"
+#include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
 

@@ -1,9 +1,10 @@
-#include "resources/generator/knob_art.h"
+#include "resources/art/knob_art.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 
@@ -124,50 +125,49 @@ void drawKnob(cairo_t* cr, double centreX, double centreY, const KnobLook& look,
     cairo_restore(cr);
 }
 
-SurfacePtr renderKnobStrip(cairo_surface_t* panel, const PixelRect& place, int frameCount,
-                           const KnobLook& look) {
+std::shared_ptr<FrameStrip> knobFrameStrip(const SharedSurface& panel, const PixelRect& place,
+                                           int frameCount, const KnobLook& look) {
     const int width = place.width();
     const int height = place.height();
-    SurfacePtr strip = makeSurface(width, height * frameCount);
-    ContextPtr cr = makeContext(strip.get());
-    for (int frame = 0; frame < frameCount; ++frame) {
-        const double top = static_cast<double>(frame) * height;
-        const FrameClip clip(cr.get(), 0, top, width, height);
-        copyRegion(cr.get(), panel, place, 0, top);
-        drawKnob(cr.get(), width * 0.5, top + height * 0.5, look,
-                 static_cast<double>(frame) / (frameCount - 1));
-    }
-    return strip;
+    return std::make_shared<FrameStrip>(
+        makeSurface(width, height * frameCount), frameCount, width, height, frameCount,
+        [panel, place, frameCount, look, width, height](cairo_t* cr, int frame) {
+            const double top = static_cast<double>(frame) * height;
+            const FrameClip clip(cr, 0, top, width, height);
+            copyRegion(cr, panel.get(), place, 0, top);
+            drawKnob(cr, width * 0.5, top + height * 0.5, look,
+                     static_cast<double>(frame) / (frameCount - 1));
+        });
 }
 
-SurfacePtr renderGridKnob(cairo_surface_t* panel, const PixelRect& place, int frameCount,
-                          int rowsPerColumn, int columns, const KnobLook& look,
-                          const ScaleNumber* numbers, int numberCount) {
+std::shared_ptr<FrameStrip> gridKnobFrames(const SharedSurface& panel, const PixelRect& place,
+                                           int frameCount, int rowsPerColumn, int columns,
+                                           const KnobLook& look, const ScaleNumber* numbers,
+                                           int numberCount) {
     const int width = place.width();
     const int height = place.height();
-    SurfacePtr grid = makeSurface(width * columns, height * rowsPerColumn);
-    ContextPtr cr = makeContext(grid.get());
-    // Cells after the last frame show the bare panel.
-    for (int column = 0; column < columns; ++column) {
-        for (int row = 0; row < rowsPerColumn; ++row) {
-            copyRegion(cr.get(), panel, place, column * width, row * height);
-        }
-    }
-    const TextStyle numberStyle{7.0, true, look.tickInk};
-    for (int frame = 0; frame < frameCount; ++frame) {
-        const double left = static_cast<double>(frame / rowsPerColumn) * width;
-        const double top = static_cast<double>(frame % rowsPerColumn) * height;
-        const double centreX = left + width * 0.5;
-        const double centreY = top + height * 0.5;
-        const FrameClip clip(cr.get(), left, top, width, height);
-        for (int i = 0; i < numberCount; ++i) {
-            const Point at =
-                onCircle(centreX, centreY, look.radiusPx + 15.0, knobAngleRad(numbers[i].position));
-            drawText(cr.get(), numbers[i].text, at.x, at.y, numberStyle);
-        }
-        drawKnob(cr.get(), centreX, centreY, look, static_cast<double>(frame) / (frameCount - 1));
-    }
-    return grid;
+    const std::vector<ScaleNumber> printed(numbers, numbers + numberCount);
+    // Every cell is a frame; cells after the last knob frame show the bare panel.
+    return std::make_shared<FrameStrip>(
+        makeSurface(width * columns, height * rowsPerColumn), rowsPerColumn * columns, width,
+        height, rowsPerColumn,
+        [panel, place, frameCount, rowsPerColumn, look, printed, width, height](cairo_t* cr,
+                                                                               int cell) {
+            const double left = static_cast<double>(cell / rowsPerColumn) * width;
+            const double top = static_cast<double>(cell % rowsPerColumn) * height;
+            copyRegion(cr, panel.get(), place, left, top);
+            if (cell >= frameCount) return;
+            const double centreX = left + width * 0.5;
+            const double centreY = top + height * 0.5;
+            const FrameClip clip(cr, left, top, width, height);
+            const TextStyle numberStyle{7.0, true, look.tickInk};
+            for (const ScaleNumber& number : printed) {
+                const Point at = onCircle(centreX, centreY, look.radiusPx + 15.0,
+                                          knobAngleRad(number.position));
+                drawText(cr, number.text, at.x, at.y, numberStyle);
+            }
+            drawKnob(cr, centreX, centreY, look, static_cast<double>(cell) / (frameCount - 1));
+        });
 }
 
 }  // namespace calorvane::art

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
-#include "resources/generator/cairo_handles.h"
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/palette.h"
+#include "resources/art/cairo_handles.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/frame_strip.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 
@@ -33,14 +35,17 @@ double knobAngleRad(double value);
 // Draws the knob and its printed scale centred at (centreX, centreY).
 void drawKnob(cairo_t* cr, double centreX, double centreY, const KnobLook& look, double value);
 
-// One frame per value step, stacked top to bottom; each frame shows the panel under `place`.
-SurfacePtr renderKnobStrip(cairo_surface_t* panel, const PixelRect& place, int frameCount,
-                           const KnobLook& look);
+// One frame per value step, stacked top to bottom; each frame shows the panel under `place`
+// (of `panel`, which the strip keeps). Frames are drawn when first asked for.
+std::shared_ptr<FrameStrip> knobFrameStrip(const SharedSurface& panel, const PixelRect& place,
+                                           int frameCount, const KnobLook& look);
 
-// The big knob: 101 frames of place's size filling columns of `rowsPerColumn` frames.
-SurfacePtr renderGridKnob(cairo_surface_t* panel, const PixelRect& place, int frameCount,
-                          int rowsPerColumn, int columns, const KnobLook& look,
-                          const ScaleNumber* numbers, int numberCount);
+// The big knob: 101 frames of place's size filling columns of `rowsPerColumn` frames; the
+// strip's frames are its cells, the ones after the last knob frame showing the bare panel.
+std::shared_ptr<FrameStrip> gridKnobFrames(const SharedSurface& panel, const PixelRect& place,
+                                           int frameCount, int rowsPerColumn, int columns,
+                                           const KnobLook& look, const ScaleNumber* numbers,
+                                           int numberCount);
 
 namespace knob_looks {
 // Dark walnut bakelite with a cream line.

@@ -1,9 +1,9 @@
-#include "resources/generator/panel_art.h"
+#include "resources/art/panel_art.h"
 
 #include <span>
 
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/paint_kit.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 

@@ -1,9 +1,9 @@
-#include "resources/generator/switch_art.h"
+#include "resources/art/switch_art.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 

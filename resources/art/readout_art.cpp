@@ -1,9 +1,9 @@
-#include "resources/generator/readout_art.h"
+#include "resources/art/readout_art.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 

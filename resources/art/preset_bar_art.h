@@ -2,8 +2,8 @@
 // (rest, left lit, right lit, left pressed, right pressed).
 #pragma once
 
-#include "resources/generator/cairo_handles.h"
-#include "resources/generator/palette.h"
+#include "resources/art/cairo_handles.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 

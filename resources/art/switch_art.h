@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "resources/generator/cairo_handles.h"
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/palette.h"
+#include "resources/art/cairo_handles.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 

@@ -1,6 +1,6 @@
-#include "resources/generator/preset_bar_art.h"
+#include "resources/art/preset_bar_art.h"
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 

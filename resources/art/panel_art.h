@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "resources/generator/cairo_handles.h"
+#include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
 

@@ -1,10 +1,10 @@
-#include "resources/generator/meter_art.h"
+#include "resources/art/meter_art.h"
 
 #include <cmath>
 #include <span>
 #include <string_view>
 
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 namespace calorvane::art {
 
@@ -159,28 +159,31 @@ double meterNeedlePosition(double level, MeterScale scale) {
     return 0.617 * law + 0.018;
 }
 
-SurfacePtr renderMeterStrip(MeterScale scale, int widthPx, int frameHeightPx, int frameCount) {
+std::shared_ptr<FrameStrip> meterFrameStrip(MeterScale scale, int widthPx, int frameHeightPx,
+                                            int frameCount) {
     const MeterGeometry geometry{widthPx * 0.5, frameHeightPx + 22.0};
-    SurfacePtr face = makeSurface(widthPx, frameHeightPx);
+    SurfacePtr faceSurface = makeSurface(widthPx, frameHeightPx);
     {
-        ContextPtr cr = makeContext(face.get());
+        ContextPtr cr = makeContext(faceSurface.get());
         drawFace(cr.get(), scale, widthPx, frameHeightPx, geometry);
     }
-    SurfacePtr strip = makeSurface(widthPx, frameHeightPx * frameCount);
-    ContextPtr cr = makeContext(strip.get());
-    for (int frame = 0; frame < frameCount; ++frame) {
-        const double top = static_cast<double>(frame) * frameHeightPx;
-        cairo_save(cr.get());
-        cairo_rectangle(cr.get(), 0, top, widthPx, frameHeightPx);
-        cairo_clip(cr.get());
-        cairo_translate(cr.get(), 0, top);
-        cairo_set_source_surface(cr.get(), face.get(), 0, 0);
-        cairo_paint(cr.get());
-        drawNeedleAndDome(cr.get(), widthPx, frameHeightPx, geometry,
-                          static_cast<double>(frame) / (frameCount - 1));
-        cairo_restore(cr.get());
-    }
-    return strip;
+    const SharedSurface face = shareSurface(faceSurface.get());
+    return std::make_shared<FrameStrip>(
+        makeSurface(widthPx, frameHeightPx * frameCount), frameCount, widthPx, frameHeightPx,
+        frameCount, [face, geometry, widthPx, frameHeightPx, frameCount](cairo_t* cr, int frame) {
+            const double top = static_cast<double>(frame) * frameHeightPx;
+            const FrameClip clip(cr, 0, top, widthPx, frameHeightPx);
+            cairo_save(cr);
+            cairo_translate(cr, 0, top);
+            cairo_set_source_surface(cr, face.get(), 0, 0);
+            // Where a frame starts inside a pixel, the face's own edge fills it, not black.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            drawNeedleAndDome(cr, widthPx, frameHeightPx, geometry,
+                              static_cast<double>(frame) / (frameCount - 1));
+            cairo_restore(cr);
+        });
 }
 
 }  // namespace calorvane::art

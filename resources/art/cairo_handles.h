@@ -1,4 +1,4 @@
-// Owning handles for the cairo objects the generator creates.
+// Owning handles for the cairo objects the art code creates.
 #pragma once
 
 #include <cairo.h>
@@ -20,6 +20,11 @@ struct PatternDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+// A surface several owners keep, such as the bare panel the lazy strips copy from.
+using SharedSurface = std::shared_ptr<cairo_surface_t>;
+inline SharedSurface shareSurface(cairo_surface_t* surface) {
+    return SharedSurface(cairo_surface_reference(surface), cairo_surface_destroy);
+}
 
 // The factor every bitmap is drawn at. Art is drawn in 100 % coordinates; the surface's device
 // scale turns them into device pixels, so the same drawing code serves every factor. One per

@@ -2,7 +2,10 @@
 // printed marks sit where the meter law puts each level, so the needle reads true.
 #pragma once
 
-#include "resources/generator/cairo_handles.h"
+#include <memory>
+
+#include "resources/art/cairo_handles.h"
+#include "resources/art/frame_strip.h"
 
 namespace calorvane::art {
 
@@ -12,6 +15,8 @@ enum class MeterScale { Standard, Alternate };
 // it: 0.617 * level^1.2 + 0.018, with the square root of level^1.2 on the alternate scale.
 double meterNeedlePosition(double level, MeterScale scale);
 
-SurfacePtr renderMeterStrip(MeterScale scale, int widthPx, int frameHeightPx, int frameCount);
+// Frames are drawn when first asked for.
+std::shared_ptr<FrameStrip> meterFrameStrip(MeterScale scale, int widthPx, int frameHeightPx,
+                                            int frameCount);
 
 }  // namespace calorvane::art

@@ -7,8 +7,9 @@
 #include <numbers>
 #include <string_view>
 
-#include "resources/generator/editor_layout.h"
-#include "resources/generator/palette.h"
+#include "resources/art/cairo_handles.h"
+#include "resources/art/editor_layout.h"
+#include "resources/art/palette.h"
 
 namespace calorvane::art {
 
@@ -35,12 +36,18 @@ struct TextStyle {
 };
 
 // Limits drawing to one frame of a strip while it lives, so glows cannot reach a neighbour.
+// The clip takes whole device pixels: where a frame edge falls inside a pixel (a 50-point
+// frame at 125 %), the pixel belongs to one frame whole instead of being shared by two and
+// left half drawn. At whole factors the edges are on pixels anyway.
 class FrameClip {
 public:
     FrameClip(cairo_t* cr, double x, double y, double width, double height) : cr_(cr) {
         cairo_save(cr_);
+        const cairo_antialias_t antialias = cairo_get_antialias(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_rectangle(cr_, x, y, width, height);
         cairo_clip(cr_);
+        cairo_set_antialias(cr_, antialias);
     }
     ~FrameClip() { cairo_restore(cr_); }
     FrameClip(const FrameClip&) = delete;
@@ -66,6 +73,8 @@ double textWidth(cairo_t* cr, std::string_view text, double sizePx, bool bold);
 // Horizontal brushed-metal grain over `rect`, written straight into the pixels.
 void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, double strength,
                 std::uint64_t seed);
+// A copy of an image surface's pixels, with its device scale.
+SharedSurface copySurface(cairo_surface_t* surface);
 // Copies `source` (a region of `from`) to the top-left corner (x, y) of the context's target.
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y);
 

@@ -1,10 +1,12 @@
-#include "resources/generator/paint_kit.h"
+#include "resources/art/paint_kit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
-#include "resources/generator/cairo_handles.h"
+#include "platform/text_fonts.h"
+#include "resources/art/cairo_handles.h"
 
 namespace calorvane::art {
 
@@ -39,16 +41,12 @@ void roundedRectPath(cairo_t* cr, double x, double y, double width, double heigh
 
 namespace {
 
+// The editor's own faces, from their files: the same glyphs on every machine.
 void selectFont(cairo_t* cr, double sizePx, bool bold) {
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, platform::textFontFace(bold ? platform::TextFace::SansBold
+                                                         : platform::TextFace::Sans));
     cairo_set_font_size(cr, sizePx);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    platform::applyTextFontOptions(cr);
 }
 
 }  // namespace
@@ -137,9 +135,71 @@ void brushGrain(cairo_surface_t* surface, const PixelRect& rect, Rgb base, doubl
     cairo_surface_mark_dirty(surface);
 }
 
+namespace {
+
+// The first device pixel of an edge at `scale`: the first whose centre lies on or after it, as
+// a rectangle is filled without antialiasing.
+int firstPixel(double edge, double scale) {
+    return static_cast<int>(std::ceil(edge * scale - 0.5));
+}
+
+bool onPixelEdge(double edge, double scale) { return edge * scale == std::floor(edge * scale); }
+
+}  // namespace
+
+SharedSurface copySurface(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* copy =
+        cairo_image_surface_create(cairo_image_surface_get_format(surface), width, height);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (cairo_surface_status(copy) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_stride(copy) == stride) {
+        std::copy_n(cairo_image_surface_get_data(surface),
+                    static_cast<std::size_t>(stride) * static_cast<std::size_t>(height),
+                    cairo_image_surface_get_data(copy));
+        cairo_surface_mark_dirty(copy);
+    }
+    double scaleX = 1.0, scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(copy, scaleX, scaleY);
+    return SharedSurface(copy, cairo_surface_destroy);
+}
+
 void copyRegion(cairo_t* cr, cairo_surface_t* from, const PixelRect& source, double x, double y) {
     cairo_save(cr);
-    cairo_set_source_surface(cr, from, x - source.left, y - source.top);
+    double scale = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(from, &scale, &scaleY);
+    SurfacePtr region;
+    if (!(onPixelEdge(source.left, scale) && onPixelEdge(source.top, scale) &&
+          onPixelEdge(source.right, scale) && onPixelEdge(source.bottom, scale) &&
+          onPixelEdge(x, scale) && onPixelEdge(y, scale))) {
+        // Edges inside device pixels (a strip's frame at 125 %, or a place at 167 points at
+        // 150 %): only the region's own pixels are read, its edge repeated where the
+        // destination reaches a row further, so no row of a neighbouring frame, or of none,
+        // is copied.
+        const int left = firstPixel(source.left, scale);
+        const int top = firstPixel(source.top, scale);
+        const int right =
+            std::min(cairo_image_surface_get_width(from), firstPixel(source.right, scale));
+        const int bottom =
+            std::min(cairo_image_surface_get_height(from), firstPixel(source.bottom, scale));
+        if (left >= 0 && top >= 0 && right > left && bottom > top) {
+            cairo_surface_flush(from);
+            const int stride = cairo_image_surface_get_stride(from);
+            region.reset(cairo_image_surface_create_for_data(
+                cairo_image_surface_get_data(from) + static_cast<std::ptrdiff_t>(top) * stride +
+                    left * 4,
+                cairo_image_surface_get_format(from), right - left, bottom - top, stride));
+            cairo_surface_set_device_scale(region.get(), scale, scale);
+            cairo_set_source_surface(cr, region.get(), x + left / scale - source.left,
+                                     y + top / scale - source.top);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        }
+    }
+    if (region == nullptr) cairo_set_source_surface(cr, from, x - source.left, y - source.top);
     // Whole device pixels: at 150 % an edge can fall inside a pixel, which would otherwise mix
     // the copy with what lies under it (black in a fresh strip). At whole factors this changes
     // nothing.

@@ -22,6 +22,7 @@ namespace lv2face {
 
 inline constexpr const char* kBundleName = "calorvane.lv2";
 inline constexpr const char* kBinaryName = "calorvane.so";
+inline constexpr const char* kUiBinaryName = "calorvane_ui.so";
 inline constexpr const char* kVendorUri = "http://www.kytheral.com/";
 // The state key of the working preset's name.
 inline constexpr const char* kPresetNameKey = "http://www.kytheral.com/lv2/calorvane#presetName";

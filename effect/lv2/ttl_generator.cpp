@@ -124,6 +124,7 @@ void writePlugin(std::ostream& out, const PluginIdentity& plugin) {
     out << "    lv2:minorVersion " << version / 100 % 10 << " ;\n    lv2:microVersion " << version / 10 % 10 << " ;\n";
     out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n";
     out << "    lv2:extensionData state:interface ;\n";
+    out << "    ui:ui <" << plugin.uri << "#ui> ;\n";
     out << "    lv2:port\n";
 
     bool first = true;
@@ -188,6 +189,20 @@ void writePlugin(std::ostream& out, const PluginIdentity& plugin) {
         out << "        lv2:minimum 0.0 ;\n        lv2:maximum " << (meter.toggled ? "1.0" : "2.0") << " ;\n";
         if (meter.toggled) out << "        lv2:portProperty lv2:toggled ;\n";
         out << "    ]";
+    }
+    out << " .\n\n";
+
+    // The editor, told of the latency and the meters.
+    out << "<" << plugin.uri << "#ui>\n    a ui:X11UI ;\n    ui:binary <" << lv2face::kUiBinaryName << "> ;\n"
+        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , opts:options , urid:map ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n    opts:supportedOption ui:scaleFactor ;\n"
+        << "    ui:portNotification";
+    bool firstNotification = true;
+    for (const char* symbol : {"latency", "meter_left", "meter_right", "over_left", "over_right"}) {
+        out << (firstNotification ? "\n" : " ,\n") << "        [ ui:plugin <" << plugin.uri << "> ; lv2:symbol \""
+            << symbol << "\" ; ui:protocol ui:floatProtocol ]";
+        firstNotification = false;
     }
     out << " .\n";
 }
@@ -255,6 +270,8 @@ int main(int argc, char** argv) {
         std::ostringstream presetManifest;
         for (const PluginIdentity& plugin : lv2face::plugins()) {
             manifest << "<" << plugin.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << lv2face::kBinaryName
+                     << "> ;\n    rdfs:seeAlso <" << plugin.ttlFile << "> .\n\n";
+            manifest << "<" << plugin.uri << "#ui>\n    a ui:X11UI ;\n    ui:binary <" << lv2face::kUiBinaryName
                      << "> ;\n    rdfs:seeAlso <" << plugin.ttlFile << "> .\n\n";
             std::ostringstream description;
             writePlugin(description, plugin);

@@ -188,13 +188,17 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
 
 void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
     auto* instance = static_cast<Instance*>(handle);
-    if (port < instance->ports.size()) instance->ports[port] = static_cast<float*>(data);
+    if (port >= instance->ports.size()) return;
+    instance->ports[port] = static_cast<float*>(data);
+    // A host may read the latency before the first run to align its tracks: it is known now.
+    if (port == instance->layout.latency) instance->write(port, static_cast<float>(instance->core.latencySamples()));
 }
 
 void activate(LV2_Handle handle) {
     auto* instance = static_cast<Instance*>(handle);
     instance->core.stop();
     instance->core.prepare();
+    instance->write(instance->layout.latency, static_cast<float>(instance->core.latencySamples()));
     // The meter ports are always there for a host to show.
     instance->core.meters().meterEnabled.store(1, std::memory_order_relaxed);
 }

@@ -161,6 +161,9 @@ TEST_F(Lv2BundleTest, LatencyPortReportsTheLookAheadAtEachRate) {
         SCOPED_TRACE(std::string(c.uri) + " at " + std::to_string(c.rate));
         lv2_host::Instance instance(world, plugin(c.uri), c.rate);
         ASSERT_TRUE(instance.ok());
+        EXPECT_EQ(instance.port("latency"), static_cast<float>(c.latency))
+            << "known before the first run, when hosts align their tracks";
+        instance.port("latency") = 0;
         std::vector<float> silence(64, 0.0f), outLeft, outRight;
         instance.process(silence, silence, outLeft, outRight);
         EXPECT_EQ(instance.port("latency"), static_cast<float>(c.latency));

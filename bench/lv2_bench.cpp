@@ -75,7 +75,7 @@ void BM_Lv2Build(benchmark::State& state) {
             lilv_instance_connect_port(instance.instance, 1, inR.data() + start);
             lilv_instance_connect_port(instance.instance, 2, outL.data() + start);
             lilv_instance_connect_port(instance.instance, 3, outR.data() + start);
-            lilv_instance_run(instance.instance, kBlock);
+            instance.run(kBlock);
         }
         benchmark::DoNotOptimize(outL.data());
     }

@@ -8,6 +8,7 @@
 // while run does not; run is real-time safe (the core's setParameter and process allocate,
 // lock and log nothing).
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -153,6 +154,45 @@ struct Instance {
         if (float* port = ports[index]) *port = value;
     }
 
+    // The editor's messages: a name renames the working preset, an empty one asks for it.
+    void readMessages() {
+        const auto* in = reinterpret_cast<const LV2_Atom_Sequence*>(ports[layout.messagesIn]);
+        if (in == nullptr || stringType == 0 || in->atom.type != sequenceType) return;
+        LV2_ATOM_SEQUENCE_FOREACH (in, event) {
+            if (event->body.type != stringType) continue;
+            const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(&event->body));
+            char name[CProgram::kNameLength + 1] = {};
+            std::size_t length = 0;
+            while (length < event->body.size && length < CProgram::kNameLength && text[length] != 0) ++length;
+            std::memcpy(name, text, length);
+            if (length > 0) presets.rename(name);
+            nameToSend = true;
+        }
+    }
+
+    // The name goes out after a change or a request; otherwise an empty sequence.
+    void writeMessages() {
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*>(ports[layout.messagesOut]);
+        if (out == nullptr || sequenceType == 0) return;
+        const std::uint32_t capacity = out->atom.size;
+        out->atom.type = sequenceType;
+        out->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        out->body.unit = 0;
+        out->body.pad = 0;
+        if (!nameToSend) return;
+        const CProgram::Name name = presets.preset(0)->name();
+        const auto length = static_cast<std::uint32_t>(std::strlen(name) + 1);
+        const std::uint32_t eventSize = sizeof(LV2_Atom_Event) + length;
+        if (sizeof(LV2_Atom_Sequence_Body) + lv2_atom_pad_size(eventSize) > capacity) return;
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(&out->body + 1);
+        event->time.frames = 0;
+        event->body.type = stringType;
+        event->body.size = length;
+        std::memcpy(LV2_ATOM_BODY(&event->body), static_cast<const char*>(name), length);
+        out->atom.size += lv2_atom_pad_size(eventSize);
+        nameToSend = false;
+    }
+
     const lv2face::PluginIdentity& identity;
     const PortLayout layout;
     PresetStore presets;
@@ -170,6 +210,9 @@ struct Instance {
     int overHoldFrames = 0;
     int overFramesLeft[2] = {0, 0};
     LV2_URID_Map* map = nullptr;
+    LV2_URID stringType = 0, sequenceType = 0;
+    // Set by a restored state or a message; taken by run.
+    bool nameToSend = true;
 };
 
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const* features) {
@@ -180,6 +223,10 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
         for (int i = 0; features != nullptr && features[i] != nullptr; ++i)
             if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
                 instance->map = static_cast<LV2_URID_Map*>(features[i]->data);
+        if (LV2_URID_Map* map = instance->map) {
+            instance->stringType = map->map(map->handle, LV2_ATOM__String);
+            instance->sequenceType = map->map(map->handle, LV2_ATOM__Sequence);
+        }
         return instance.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -189,6 +236,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
 void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
     auto* instance = static_cast<Instance*>(handle);
     if (port >= instance->ports.size()) return;
+    // The message ports hold atom sequences; they are kept as untyped addresses like the rest.
     instance->ports[port] = static_cast<float*>(data);
     // A host may read the latency before the first run to align its tracks: it is known now.
     if (port == instance->layout.latency) instance->write(port, static_cast<float>(instance->core.latencySamples()));
@@ -205,6 +253,7 @@ void activate(LV2_Handle handle) {
 
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto* instance = static_cast<Instance*>(handle);
+    instance->readMessages();
     instance->readControls();
     const auto& ports = instance->ports;
     const float* inLeft = ports[PortLayout::kInLeft];
@@ -214,6 +263,7 @@ void run(LV2_Handle handle, std::uint32_t frames) {
     if (inLeft != nullptr && inRight != nullptr && outLeft != nullptr && outRight != nullptr)
         instance->core.process(inLeft, inRight, outLeft, outRight, static_cast<int>(frames));
     instance->writeOutputs(frames);
+    instance->writeMessages();
 }
 
 void deactivate(LV2_Handle handle) {
@@ -265,7 +315,10 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
     bool found = false;
     // A state without a name keeps the name the instance has.
     const std::string name = retrieveString(*instance, retrieve, state, lv2face::kPresetNameKey, &found);
-    if (found) instance->presets.rename(name.c_str());
+    if (found) {
+        instance->presets.rename(name.c_str());
+        instance->nameToSend = true;
+    }
     instance->restoreExactValues(
         lv2face::parseExactValues(retrieveString(*instance, retrieve, state, lv2face::kExactValuesKey, &found)));
     return LV2_STATE_SUCCESS;

@@ -89,6 +89,8 @@ PortLayout portLayout(const model::EffectVariant& variant) {
     layout.meterRight = next++;
     layout.overLeft = next++;
     layout.overRight = next++;
+    layout.messagesIn = next++;
+    layout.messagesOut = next++;
     layout.count = next;
     return layout;
 }

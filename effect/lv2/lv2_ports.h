@@ -59,12 +59,16 @@ struct ControlPort {
 };
 
 // Ports: stereo audio in and out, one control input per parameter a user can change (host
-// index order), then the latency and the meter outputs.
+// index order), then the latency and the meter outputs, then two message ports (atom
+// sequences) that carry the working preset's name between the processing side and its editor:
+// an atom:String sent in renames (an empty one only asks), and the name goes out after every
+// change and every request.
 struct PortLayout {
     static constexpr std::uint32_t kInLeft = 0, kInRight = 1, kOutLeft = 2, kOutRight = 3;
     static constexpr std::uint32_t kFirstControl = 4;
     std::vector<ControlPort> controls;
     std::uint32_t latency = 0, meterLeft = 0, meterRight = 0, overLeft = 0, overRight = 0;
+    std::uint32_t messagesIn = 0, messagesOut = 0;
     std::uint32_t count = 0;
 };
 PortLayout portLayout(const model::EffectVariant& variant);

@@ -14,6 +14,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -44,10 +45,14 @@ T* feature(const LV2_Feature* const* features, const char* uri) {
 class Lv2EditorController : public CalorvaneEditorController, private CoreObserver, private PresetTarget {
 public:
     Lv2EditorController(const lv2face::PluginIdentity& identity, LV2UI_Write_Function write, LV2UI_Controller host,
-                        LV2UI_Touch* touch, LV2UI_Resize* resize)
+                        LV2UI_Touch* touch, LV2UI_Resize* resize, LV2_URID_Map* map)
         : identity(identity), layout(lv2face::portLayout(*identity.variant)), presets(*identity.variant),
           core(*identity.variant, presets), write(write), host(host), touch(touch), resize(resize),
           portValues(layout.controls.size(), NAN) {
+        if (map != nullptr) {
+            eventTransfer = map->map(map->handle, LV2_ATOM__eventTransfer);
+            stringType = map->map(map->handle, LV2_ATOM__String);
+        }
         core.setObserver(this);
         core.applyGlobalSettings();
         presets.select(0, *this);
@@ -61,6 +66,24 @@ public:
     }
 
     // ---- From the host ------------------------------------------------------------------------
+    // The working preset's name from the processing side, which keeps it with the session.
+    void messageEvent(std::uint32_t index, std::uint32_t format, const void* buffer, std::uint32_t size) {
+        if (index != layout.messagesOut || format == 0 || format != eventTransfer || size < sizeof(LV2_Atom)) return;
+        const auto* atom = static_cast<const LV2_Atom*>(buffer);
+        if (atom->type != stringType || sizeof(LV2_Atom) + atom->size > size) return;
+        const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(atom));
+        char name[CProgram::kNameLength + 1] = {};
+        std::size_t length = 0;
+        while (length < atom->size && length < CProgram::kNameLength && text[length] != 0) ++length;
+        std::memcpy(name, text, length);
+        const CProgram::Name shown = presets.rename(name);
+        if (link != nullptr) link->showPresetName(shown);
+    }
+    // From now on changes go to the host: the model's start (slot 0) is the interface's own.
+    void connectToHost() { connected = true; }
+    // Asks the processing side for the name it keeps.
+    void askForName() { sendName(""); }
+
     void portEvent(std::uint32_t index, float value) {
         if (index >= PortLayout::kFirstControl && index < PortLayout::kFirstControl + layout.controls.size()) {
             takePortValue(index - PortLayout::kFirstControl, value);
@@ -87,7 +110,7 @@ public:
     }
     void selectPreset(int slot) override { presets.select(slot, *this); }
     void renamePreset(const char* name) override {
-        if (name != nullptr) presets.rename(name);
+        if (name != nullptr) sendName(presets.rename(name));
     }
     void loadBank(const std::string& path) override { presets.loadBank(path, *this); }
     void saveBank(const std::string& path) override { presets.saveBank(path); }
@@ -160,7 +183,7 @@ private:
         const float normalized = model::clampNormalized(value);
         const float portValue = lv2face::toPortValue(port, *identity.variant, normalized, fineScale()).value;
         takePortValue(static_cast<std::size_t>(i), portValue);
-        write(host, PortLayout::kFirstControl + static_cast<std::uint32_t>(i), sizeof(float), 0, &portValue);
+        if (connected) write(host, PortLayout::kFirstControl + static_cast<std::uint32_t>(i), sizeof(float), 0, &portValue);
     }
 
     void grab(int index, bool grabbed) {
@@ -185,10 +208,28 @@ private:
     }
     void presetNameChanged(const char* name) override {
         if (link != nullptr) link->showPresetName(name);
+        sendName(name);
     }
     void presetSlotRenamed(int, const char*) override {}
     void presetsChanged() override {
-        if (link != nullptr) link->showPresetName(presets.preset(0)->name());
+        const CProgram::Name name = presets.preset(0)->name();
+        if (link != nullptr) link->showPresetName(name);
+        sendName(name);
+    }
+
+    // The name as a message to the processing side, which keeps it in its state.
+    void sendName(const char* name) {
+        if (!connected || eventTransfer == 0 || name == nullptr) return;
+        struct {
+            LV2_Atom atom;
+            char text[CProgram::kNameLength + 1];
+        } message{};
+        const std::size_t length = std::min(std::strlen(name), static_cast<std::size_t>(CProgram::kNameLength));
+        std::memcpy(message.text, name, length);
+        message.atom.type = stringType;
+        message.atom.size = static_cast<std::uint32_t>(length + 1);
+        write(host, layout.messagesIn, static_cast<std::uint32_t>(sizeof(LV2_Atom) + length + 1), eventTransfer,
+              &message);
     }
 
     const lv2face::PluginIdentity& identity;
@@ -204,16 +245,21 @@ private:
     float latency = 0;
     MeterFields levels;
     CalorvaneEditorLink* link = nullptr;
+    LV2_URID eventTransfer = 0, stringType = 0;
+    bool connected = false;
 };
 
 // The editor with the controller it talks through, as one object.
 class Lv2Editor : private Lv2EditorController, public CalorvaneEditor {
 public:
     Lv2Editor(const lv2face::PluginIdentity& identity, LV2UI_Write_Function write, LV2UI_Controller host,
-              LV2UI_Touch* touch, LV2UI_Resize* resize)
-        : Lv2EditorController(identity, write, host, touch, resize), CalorvaneEditor(*this, nullptr) {}
+              LV2UI_Touch* touch, LV2UI_Resize* resize, LV2_URID_Map* map)
+        : Lv2EditorController(identity, write, host, touch, resize, map), CalorvaneEditor(*this, nullptr) {}
     ~Lv2Editor() override { close(); }
 
+    using Lv2EditorController::askForName;
+    using Lv2EditorController::connectToHost;
+    using Lv2EditorController::messageEvent;
     using Lv2EditorController::portEvent;
     using Lv2EditorController::setSampleRate;
     using Lv2EditorController::windowResized;
@@ -253,13 +299,16 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     if (identity == nullptr || parent == nullptr || write == nullptr) return nullptr;
     try {
         auto editor = std::make_unique<Lv2Editor>(*identity, write, host, feature<LV2UI_Touch>(features, LV2_UI__touch),
-                                                  feature<LV2UI_Resize>(features, LV2_UI__resize));
+                                                  feature<LV2UI_Resize>(features, LV2_UI__resize),
+                                                  feature<LV2_URID_Map>(features, LV2_URID__map));
         offerScale(*editor, features);
         if (!editor->open(parent)) return nullptr;
+        editor->connectToHost();
         *widget = reinterpret_cast<LV2UI_Widget>(editor->window());
         ERect* rect = nullptr;
         if (editor->getRect(&rect) && rect != nullptr)
             editor->windowResized(rect->right - rect->left, rect->bottom - rect->top);
+        editor->askForName();
         return static_cast<CalorvaneEditor*>(editor.release());
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -273,8 +322,12 @@ Lv2Editor* editorOf(LV2UI_Handle handle) {
 void cleanup(LV2UI_Handle handle) { delete editorOf(handle); }
 
 void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer) {
-    if (format != 0 || size != sizeof(float) || buffer == nullptr) return;
-    editorOf(handle)->portEvent(port, *static_cast<const float*>(buffer));
+    if (buffer == nullptr) return;
+    if (format != 0) {
+        editorOf(handle)->messageEvent(port, format, buffer, size);
+        return;
+    }
+    if (size == sizeof(float)) editorOf(handle)->portEvent(port, *static_cast<const float*>(buffer));
 }
 
 int idle(LV2UI_Handle handle) {

@@ -190,6 +190,14 @@ void writePlugin(std::ostream& out, const PluginIdentity& plugin) {
         if (meter.toggled) out << "        lv2:portProperty lv2:toggled ;\n";
         out << "    ]";
     }
+    separator();
+    writePort(out, layout.messagesIn, "atom:AtomPort , lv2:InputPort", "messages_in", "Messages In");
+    out << "        atom:bufferType atom:Sequence ;\n        atom:supports atom:String ;\n"
+        << "        lv2:designation lv2:control ;\n    ]";
+    separator();
+    writePort(out, layout.messagesOut, "atom:AtomPort , lv2:OutputPort", "messages_out", "Messages Out");
+    out << "        atom:bufferType atom:Sequence ;\n        atom:supports atom:String ;\n"
+        << "        lv2:designation lv2:control ;\n    ]";
     out << " .\n\n";
 
     // The editor, told of the latency and the meters.
@@ -199,9 +207,10 @@ void writePlugin(std::ostream& out, const PluginIdentity& plugin) {
         << "    lv2:extensionData ui:idleInterface ;\n    opts:supportedOption ui:scaleFactor ;\n"
         << "    ui:portNotification";
     bool firstNotification = true;
-    for (const char* symbol : {"latency", "meter_left", "meter_right", "over_left", "over_right"}) {
+    for (const char* symbol : {"latency", "meter_left", "meter_right", "over_left", "over_right", "messages_out"}) {
+        const bool messages = std::string(symbol) == "messages_out";
         out << (firstNotification ? "\n" : " ,\n") << "        [ ui:plugin <" << plugin.uri << "> ; lv2:symbol \""
-            << symbol << "\" ; ui:protocol ui:floatProtocol ]";
+            << symbol << "\" ; ui:protocol " << (messages ? "atom:eventTransfer" : "ui:floatProtocol") << " ]";
         firstNotification = false;
     }
     out << " .\n";

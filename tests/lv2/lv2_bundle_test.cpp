@@ -282,3 +282,41 @@ TEST_F(Lv2BundleTest, SavedStateRestoresTheSoundAndThePresetName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message ports: the editor renames the working preset and asks for its name; the name
+// goes out after every change, a restored state included.
+TEST_F(Lv2BundleTest, MessagesCarryTheWorkingPresetsName) {
+    lv2_host::World& lv2 = world;
+    lv2_host::Instance instance(lv2, plugin(kMainUri), 44100);
+    ASSERT_TRUE(instance.ok());
+    instance.run(64);
+    ASSERT_FALSE(instance.received().empty()) << "the name goes out after instantiation";
+    EXPECT_EQ(instance.received().back(), "Current");
+
+    instance.sendString("Bus Glue");
+    instance.run(64);
+    EXPECT_EQ(instance.received().back(), "Bus Glue");
+    instance.sendString("");
+    instance.run(64);
+    EXPECT_EQ(instance.received().back(), "Bus Glue") << "an empty name only asks";
+    const std::size_t before = instance.received().size();
+    instance.run(64);
+    EXPECT_EQ(instance.received().size(), before) << "nothing goes out unasked";
+
+    LilvState* saved = instance.saveState();
+    ASSERT_NE(saved, nullptr);
+    lv2_host::Instance reopened(lv2, plugin(kMainUri), 44100);
+    ASSERT_TRUE(reopened.applyState(saved));
+    lilv_state_free(saved);
+    reopened.run(64);
+    EXPECT_EQ(reopened.received().back(), "Bus Glue");
+
+    // A preset chosen in the host's list is named after its slot.
+    ASSERT_TRUE(reopened.applyPreset(presetUri(kMainUri, "Snare Drum Track")));
+    reopened.run(64);
+    EXPECT_EQ(reopened.received().back(), "Snare Drum Track");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
@@ -101,21 +102,35 @@ public:
 // One running instance: every port connected, controls at their defaults.
 class Instance {
 public:
-    Instance(World& world, const LilvPlugin* plugin, double rate) : world(world), plugin(plugin) {
+    Instance(World& world, const LilvPlugin* plugin, double rate)
+        : world(world), plugin(plugin), sequenceType(world.urids.map(LV2_ATOM__Sequence)),
+          stringType(world.urids.map(LV2_ATOM__String)) {
         const std::uint32_t count = lilv_plugin_get_num_ports(plugin);
         values.assign(count, 0.0f);
         std::vector<float> defaults(count, 0.0f);
         lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
         LilvNode* control = world.uri(LV2_CORE__ControlPort);
+        LilvNode* atom = world.uri(LV2_ATOM__AtomPort);
+        LilvNode* input = world.uri(LV2_CORE__InputPort);
         for (std::uint32_t i = 0; i < count; ++i) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             symbols[lilv_node_as_string(lilv_port_get_symbol(plugin, port))] = i;
             if (lilv_port_is_a(plugin, port, control)) values[i] = defaults[i];
+            if (lilv_port_is_a(plugin, port, atom))
+                (lilv_port_is_a(plugin, port, input) ? messagesIn : messagesOut) = static_cast<int>(i);
         }
+        lilv_node_free(input);
+        lilv_node_free(atom);
         lilv_node_free(control);
         instance = lilv_plugin_instantiate(plugin, rate, world.urids.features);
         if (instance == nullptr) return;
         for (std::uint32_t i = 0; i < count; ++i) lilv_instance_connect_port(instance, i, &values[i]);
+        // Audio goes to silence of its own until process() gives it blocks (run() alone).
+        for (std::uint32_t i = 0; i < 4; ++i) lilv_instance_connect_port(instance, i, silence[i].data());
+        if (messagesIn >= 0) lilv_instance_connect_port(instance, static_cast<std::uint32_t>(messagesIn), inBuffer.data());
+        if (messagesOut >= 0)
+            lilv_instance_connect_port(instance, static_cast<std::uint32_t>(messagesOut), outBuffer.data());
+        prepareMessages();
         lilv_instance_activate(instance);
     }
     ~Instance() {
@@ -163,9 +178,31 @@ public:
             lilv_instance_connect_port(instance, 1, const_cast<float*>(&right[start]));
             lilv_instance_connect_port(instance, 2, &outLeft[start]);
             lilv_instance_connect_port(instance, 3, &outRight[start]);
-            lilv_instance_run(instance, static_cast<std::uint32_t>(frames));
+            run(static_cast<std::uint32_t>(frames));
         }
     }
+
+    // One run with the messages queued, collecting the strings the plug-in sends. Without
+    // process(), at most kSilence frames of silence.
+    static constexpr std::uint32_t kSilence = 4096;
+    void run(std::uint32_t frames) {
+        lilv_instance_run(instance, frames);
+        collectMessages();
+        prepareMessages();
+    }
+    // Queues a string for the next run's message port.
+    void sendString(const std::string& text) {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(inBuffer.data());
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<char*>(&sequence->body) +
+                                                        (sequence->atom.size));
+        event->time.frames = 0;
+        event->body.type = stringType;
+        event->body.size = static_cast<std::uint32_t>(text.size() + 1);
+        std::memcpy(LV2_ATOM_BODY(&event->body), text.c_str(), text.size() + 1);
+        sequence->atom.size += lv2_atom_pad_size(static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + text.size() + 1));
+    }
+    // Every string the plug-in sent so far.
+    const std::vector<std::string>& received() const { return strings; }
 
     LilvInstance* instance = nullptr;
 
@@ -191,9 +228,34 @@ private:
         return &self->values[index];
     }
 
+    void prepareMessages() {
+        auto* in = reinterpret_cast<LV2_Atom_Sequence*>(inBuffer.data());
+        in->atom.type = sequenceType;
+        in->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        in->body.unit = 0;
+        in->body.pad = 0;
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*>(outBuffer.data());
+        out->atom.type = 0;
+        out->atom.size = static_cast<std::uint32_t>(outBuffer.size() * sizeof(std::uint64_t) - sizeof(LV2_Atom));
+    }
+    void collectMessages() {
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(outBuffer.data());
+        if (messagesOut < 0 || out->atom.type != sequenceType) return;
+        LV2_ATOM_SEQUENCE_FOREACH (out, event)
+            if (event->body.type == stringType)
+                strings.emplace_back(static_cast<const char*>(LV2_ATOM_BODY_CONST(&event->body)));
+    }
+
     World& world;
     const LilvPlugin* plugin;
+    LV2_URID sequenceType, stringType;
     std::vector<float> values;
+    int messagesIn = -1, messagesOut = -1;
+    std::vector<float> silence[4] = {std::vector<float>(kSilence), std::vector<float>(kSilence),
+                                     std::vector<float>(kSilence), std::vector<float>(kSilence)};
+    std::vector<std::uint64_t> inBuffer = std::vector<std::uint64_t>(512);
+    std::vector<std::uint64_t> outBuffer = std::vector<std::uint64_t>(512);
+    std::vector<std::string> strings;
     std::map<std::string, std::uint32_t> symbols;
 };
 

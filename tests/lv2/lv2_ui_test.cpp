@@ -100,6 +100,20 @@ protected:
                       const void* buffer) {
         auto* self = static_cast<Lv2UiTest*>(controller);
         if (format == 0 && size == sizeof(float)) self->writes.push_back({port, *static_cast<const float*>(buffer)});
+        const auto* atom = static_cast<const LV2_Atom*>(buffer);
+        if (format == self->world.urids.map(LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom) &&
+            atom->type == self->world.urids.map(LV2_ATOM__String))
+            self->messages.emplace_back(static_cast<const char*>(LV2_ATOM_BODY_CONST(atom)));
+    }
+    // The processing side's answer with a name, as the host passes it on.
+    void sendName(LV2UI_Handle handle, const std::string& name) {
+        std::vector<std::uint64_t> buffer(8 + name.size() / 8);
+        auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+        atom->type = world.urids.map(LV2_ATOM__String);
+        atom->size = static_cast<std::uint32_t>(name.size() + 1);
+        std::memcpy(LV2_ATOM_BODY(atom), name.c_str(), name.size() + 1);
+        descriptor->port_event(handle, ports.at("messages_out"), static_cast<std::uint32_t>(sizeof(LV2_Atom) + atom->size),
+                               world.urids.map(LV2_ATOM__eventTransfer), atom);
     }
     static void touched(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
         static_cast<Lv2UiTest*>(handle)->touches.push_back({port, grabbed ? 1.0f : 0.0f});
@@ -119,11 +133,14 @@ protected:
     std::map<std::string, std::uint32_t> ports;
     std::vector<PortWrite> writes;
     std::vector<PortWrite> touches;
+    std::vector<std::string> messages;
 };
 
 TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
     LV2UI_Handle handle = open(host);
     ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(writes.empty()) << "opening the editor changes no control";
+    EXPECT_EQ(messages, std::vector<std::string>{""}) << "it asks for the working preset's name";
     const std::uintptr_t child = driver->firstChild(host);
     ASSERT_NE(child, 0u) << "the editor is a child of the host's window";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(widget), child) << "the widget is the embedded window";
@@ -176,6 +193,24 @@ TEST_F(Lv2UiTest, PresetBarWritesEveryControlOfTheSlot) {
     for (const PortWrite& entry : writes)
         if (entry.port == ports.at("Drive")) drive = entry.value;
     EXPECT_NEAR(drive, 48 * 0.535 - 24, 1e-4) << "Drive in dB";
+    // The name goes to the processing side, which keeps it with the session.
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Mastering First Aid");
+
+    // A name from the processing side (a reopened session) is the one the bar works with:
+    // storing it in the A memory and recalling it brings it back as the name sent.
+    sendName(handle, "My Session Mix");
+    idle->idle(handle);
+    messages.clear();
+    driver->sendButtonPress(child, static_cast<int>(layout::presetBarRect(layout::tag::StoreA).centreX()),
+                            static_cast<int>(layout::presetBarRect(layout::tag::StoreA).centreY()), 1);
+    for (int i = 0; i < 10; ++i) idle->idle(handle);
+    driver->sendButtonPress(child, static_cast<int>(layout::presetBarRect(layout::tag::RecallA).centreX()),
+                            static_cast<int>(layout::presetBarRect(layout::tag::RecallA).centreY()), 1);
+    EXPECT_TRUE(idleUntil(handle, [&] { return !messages.empty(); }));
+    if (!messages.empty()) {
+        EXPECT_EQ(messages.back(), "My Session Mix");
+    }
     descriptor->cleanup(handle);
 }
 

@@ -270,11 +270,9 @@ void deactivate(LV2_Handle handle) {
     static_cast<Instance*>(handle)->core.meters().meterEnabled.store(0, std::memory_order_relaxed);
 }
 
-void cleanup(LV2_Handle handle) {
-    auto* instance = static_cast<Instance*>(handle);
-    instance->core.storeGlobalSettings();
-    delete instance;
-}
+// The machine-wide settings are only read here: the editor is where a user changes them, and a
+// processing side closing later must not write back the older values it started with.
+void cleanup(LV2_Handle handle) { delete static_cast<Instance*>(handle); }
 
 // ---- State: the working preset's name --------------------------------------------------------
 

@@ -190,6 +190,11 @@ public:
         collectMessages();
         prepareMessages();
     }
+    // A run that keeps nothing of what comes out: allocates nothing on the host's side.
+    void runQuietly(std::uint32_t frames) {
+        lilv_instance_run(instance, frames);
+        prepareMessages();
+    }
     // Queues a string for the next run's message port.
     void sendString(const std::string& text) {
         auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(inBuffer.data());

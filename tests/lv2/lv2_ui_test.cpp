@@ -167,6 +167,12 @@ TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
     ASSERT_TRUE(idleUntil(handle, [&] { return wrote(linkPort); }));
     EXPECT_EQ(writes.back().value, 1.0f - defaults[linkPort]);
 
+    // The stereo lever sets Mono Stereo and L R together: both ports are written.
+    writes.clear();
+    const layout::PixelRect lever = layout::frontRect(layout::tag::StereoMode, layout::Kind::Lever);
+    driver->sendButtonPress(child, static_cast<int>(lever.left) + 4, static_cast<int>(lever.centreY()), 1);
+    EXPECT_TRUE(idleUntil(handle, [&] { return wrote(ports.at("MonoStereo")) && wrote(ports.at("LR")); }));
+
     descriptor->cleanup(handle);
     EXPECT_EQ(driver->firstChild(host), 0u) << "closing removes the child window";
 }

@@ -159,6 +159,10 @@ struct Instance {
         const auto* in = reinterpret_cast<const LV2_Atom_Sequence*>(ports[layout.messagesIn]);
         if (in == nullptr || stringType == 0 || in->atom.type != sequenceType) return;
         LV2_ATOM_SEQUENCE_FOREACH (in, event) {
+            if (event->body.type == exactType && event->body.size == sizeof(lv2face::ExactValueMessage)) {
+                takeExactValue(*static_cast<const lv2face::ExactValueMessage*>(LV2_ATOM_BODY_CONST(&event->body)));
+                continue;
+            }
             if (event->body.type != stringType) continue;
             const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(&event->body));
             char name[CProgram::kNameLength + 1] = {};
@@ -168,6 +172,16 @@ struct Instance {
             if (length > 0) presets.rename(name);
             nameToSend = true;
         }
+    }
+
+    // The editor wrote a port value that stands for this normalized value: it applies from now
+    // on, the port being read again.
+    void takeExactValue(const lv2face::ExactValueMessage& message) {
+        if (message.port < PortLayout::kFirstControl || !(message.normalized >= 0 && message.normalized <= 1)) return;
+        const std::size_t i = message.port - PortLayout::kFirstControl;
+        if (i >= exact.size()) return;
+        exact[i] = {true, message.portValue, message.normalized, message.fineScale};
+        lastValues[i] = NAN;
     }
 
     // The name goes out after a change or a request; otherwise an empty sequence.
@@ -210,7 +224,7 @@ struct Instance {
     int overHoldFrames = 0;
     int overFramesLeft[2] = {0, 0};
     LV2_URID_Map* map = nullptr;
-    LV2_URID stringType = 0, sequenceType = 0;
+    LV2_URID stringType = 0, sequenceType = 0, exactType = 0;
     // Set by a restored state or a message; taken by run.
     bool nameToSend = true;
 };
@@ -226,6 +240,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
         if (LV2_URID_Map* map = instance->map) {
             instance->stringType = map->map(map->handle, LV2_ATOM__String);
             instance->sequenceType = map->map(map->handle, LV2_ATOM__Sequence);
+            instance->exactType = map->map(map->handle, lv2face::kExactValuesKey);
         }
         return instance.release();
     } catch (const std::bad_alloc&) {

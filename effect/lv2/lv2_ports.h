@@ -62,7 +62,8 @@ struct ControlPort {
 // index order), then the latency and the meter outputs, then two message ports (atom
 // sequences) that carry the working preset's name between the processing side and its editor:
 // an atom:String sent in renames (an empty one only asks), and the name goes out after every
-// change and every request.
+// change and every request. The editor also sends the exact value meant for a port value that
+// cannot give it back (ExactValueMessage).
 struct PortLayout {
     static constexpr std::uint32_t kInLeft = 0, kInRight = 1, kOutLeft = 2, kOutRight = 3;
     static constexpr std::uint32_t kFirstControl = 4;
@@ -101,6 +102,16 @@ struct ExactValue {
     double fineScale;
 };
 std::string exactValuesText(const std::vector<ExactValue>& values);
+
+// The editor's message with the exact value meant for a port value it wrote (atom type
+// kExactValuesKey, the body one record): binary, so the processing side reads it without parsing.
+struct ExactValueMessage {
+    std::uint32_t port;  // the port's index
+    float portValue;
+    float normalized;
+    float padding;
+    double fineScale;
+};
 // Lines that do not parse are left out.
 std::vector<ExactValue> parseExactValues(const std::string& text);
 

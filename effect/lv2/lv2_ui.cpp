@@ -52,6 +52,7 @@ public:
         if (map != nullptr) {
             eventTransfer = map->map(map->handle, LV2_ATOM__eventTransfer);
             stringType = map->map(map->handle, LV2_ATOM__String);
+            exactType = map->map(map->handle, lv2face::kExactValuesKey);
         }
         core.setObserver(this);
         core.applyGlobalSettings();
@@ -181,9 +182,17 @@ private:
         }
         const ControlPort& port = layout.controls[static_cast<std::size_t>(i)];
         const float normalized = model::clampNormalized(value);
-        const float portValue = lv2face::toPortValue(port, *identity.variant, normalized, fineScale()).value;
-        takePortValue(static_cast<std::size_t>(i), portValue);
-        if (connected) write(host, PortLayout::kFirstControl + static_cast<std::uint32_t>(i), sizeof(float), 0, &portValue);
+        const double fine = fineScale();
+        const lv2face::PortValue portValue = lv2face::toPortValue(port, *identity.variant, normalized, fine);
+        takePortValue(static_cast<std::size_t>(i), portValue.value);
+        const auto portIndex = PortLayout::kFirstControl + static_cast<std::uint32_t>(i);
+        if (!portValue.exact) {
+            // No port value gives it back: the model holds the value itself, and so will the
+            // processing side, told with a message.
+            core.setParameter(port.hostIndex, normalized);
+            sendExactValue({portIndex, portValue.value, normalized, 0, port.scaledByFineTune ? fine : 1});
+        }
+        if (connected) write(host, portIndex, sizeof(float), 0, &portValue.value);
     }
 
     void grab(int index, bool grabbed) {
@@ -217,6 +226,15 @@ private:
         sendName(name);
     }
 
+    void sendExactValue(const lv2face::ExactValueMessage& record) {
+        if (!connected || eventTransfer == 0) return;
+        struct {
+            LV2_Atom atom;
+            lv2face::ExactValueMessage record;
+        } message{{sizeof(lv2face::ExactValueMessage), exactType}, record};
+        write(host, layout.messagesIn, sizeof message, eventTransfer, &message);
+    }
+
     // The name as a message to the processing side, which keeps it in its state.
     void sendName(const char* name) {
         if (!connected || eventTransfer == 0 || name == nullptr) return;
@@ -245,7 +263,7 @@ private:
     float latency = 0;
     MeterFields levels;
     CalorvaneEditorLink* link = nullptr;
-    LV2_URID eventTransfer = 0, stringType = 0;
+    LV2_URID eventTransfer = 0, stringType = 0, exactType = 0;
     bool connected = false;
 };
 

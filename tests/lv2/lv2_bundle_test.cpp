@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/lv2/lv2_ports.h"
 #include "effect/presets/factory_presets.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/tools/render_fixture.h"
@@ -317,6 +318,40 @@ TEST_F(Lv2BundleTest, MessagesCarryTheWorkingPresetsName) {
     ASSERT_TRUE(reopened.applyPreset(presetUri(kMainUri, "Snare Drum Track")));
     reopened.run(64);
     EXPECT_EQ(reopened.received().back(), "Snare Drum Track");
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's preset bar writes "Track Tape Fast" (LowFreq 0.2, which no port value gives
+// back) as ports and the exact value as a message: it then sounds as the slot in the VST face,
+// and would not without the message.
+TEST_F(Lv2BundleTest, AnExactValueMessageMakesAnEditorsPresetExact) {
+    const Audio audio = render_fixture::music(2, 44100, 6000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    std::map<std::string, float> fast;
+    {
+        lv2_host::Instance source(world, plugin(kMainUri), 44100);
+        ASSERT_TRUE(source.applyPreset(presetUri(kMainUri, "Track Tape Fast")));
+        for (const auto& [symbol, index] : source.portSymbols()) fast[symbol] = source.port(symbol);
+    }
+    const auto asTheEditorDoes = [&](bool withMessage) {
+        return renderLv2(kMainUri, audio, [&](lv2_host::Instance& instance) {
+            ASSERT_TRUE(instance.applyPreset(presetUri(kMainUri, "Track Tape Normal")));
+            for (const char* symbol : {"Link", "Speed", "HighAdjust", "HighFreq", "LowFreq"})
+                instance.port(symbol) = fast.at(symbol);
+            if (withMessage) {
+                const lv2face::ExactValueMessage exact{instance.portIndex("LowFreq"), fast.at("LowFreq"), 0.2f, 0, 1};
+                instance.sendAtom(world.urids.map(lv2face::kExactValuesKey), &exact, sizeof exact);
+            }
+        });
+    };
+    const std::vector<double> withMessage = asTheEditorDoes(true);
+    const std::vector<double> withoutMessage = asTheEditorDoes(false);
+    const std::vector<double> vst = renderVst(audio, "--preset \"Track Tape Fast\"", CALORVANE_PLUGIN_PATH, withMessage.size());
+    ASSERT_EQ(vst.size(), withMessage.size());
+    EXPECT_EQ(firstDifference(withMessage, vst), vst.size());
+    EXPECT_NE(firstDifference(withoutMessage, vst), vst.size()) << "the port value alone is a float step off";
 }
 
 }  // namespace

@@ -206,6 +206,18 @@ public:
         std::memcpy(LV2_ATOM_BODY(&event->body), text.c_str(), text.size() + 1);
         sequence->atom.size += lv2_atom_pad_size(static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + text.size() + 1));
     }
+    // Queues one atom of any type for the next run's message port.
+    void sendAtom(LV2_URID type, const void* body, std::uint32_t size) {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(inBuffer.data());
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<char*>(&sequence->body) + sequence->atom.size);
+        event->time.frames = 0;
+        event->body.type = type;
+        event->body.size = size;
+        std::memcpy(LV2_ATOM_BODY(&event->body), body, size);
+        sequence->atom.size += lv2_atom_pad_size(static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + size));
+    }
+    std::uint32_t portIndex(const std::string& symbol) const { return symbols.at(symbol); }
+    const std::map<std::string, std::uint32_t>& portSymbols() const { return symbols; }
     // Every string the plug-in sent so far.
     const std::vector<std::string>& received() const { return strings; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/lv2/lv2_ports.h"
 #include "effect/model/param_index.h"
 #include "platform/clock.h"
 #include "resources/editor_layout.h"
@@ -104,6 +105,10 @@ protected:
         if (format == self->world.urids.map(LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom) &&
             atom->type == self->world.urids.map(LV2_ATOM__String))
             self->messages.emplace_back(static_cast<const char*>(LV2_ATOM_BODY_CONST(atom)));
+        if (format == self->world.urids.map(LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom) &&
+            atom->type == self->world.urids.map(lv2face::kExactValuesKey) &&
+            atom->size == sizeof(lv2face::ExactValueMessage))
+            self->exactValues.push_back(*static_cast<const lv2face::ExactValueMessage*>(LV2_ATOM_BODY_CONST(atom)));
     }
     // The processing side's answer with a name, as the host passes it on.
     void sendName(LV2UI_Handle handle, const std::string& name) {
@@ -134,6 +139,7 @@ protected:
     std::vector<PortWrite> writes;
     std::vector<PortWrite> touches;
     std::vector<std::string> messages;
+    std::vector<lv2face::ExactValueMessage> exactValues;
 };
 
 TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
@@ -217,6 +223,26 @@ TEST_F(Lv2UiTest, PresetBarWritesEveryControlOfTheSlot) {
     if (!messages.empty()) {
         EXPECT_EQ(messages.back(), "My Session Mix");
     }
+    descriptor->cleanup(handle);
+}
+
+// Stepping to the last slot, "Track Tape Fast": its LowFreq (0.2) has no port value of its own,
+// so the exact value goes along as a message.
+TEST_F(Lv2UiTest, PresetBarSendsTheExactValuesPortsCannotHold) {
+    LV2UI_Handle handle = open(host);
+    ASSERT_NE(handle, nullptr);
+    idle->idle(handle);
+    const std::uintptr_t child = driver->firstChild(host);
+    const layout::PixelRect rocker = layout::presetBarRect(layout::tag::PresetRocker);
+    for (int slot = 1; slot < 31; ++slot) {
+        driver->sendButtonPress(child, static_cast<int>(rocker.centreX()) + 8, static_cast<int>(rocker.centreY()), 1);
+        for (int i = 0; i < 3; ++i) idle->idle(handle);
+    }
+    ASSERT_TRUE(idleUntil(handle, [&] { return !messages.empty() && messages.back() == "Track Tape Fast"; }));
+    bool lowFreq = false;
+    for (const lv2face::ExactValueMessage& exact : exactValues)
+        lowFreq = lowFreq || (exact.port == ports.at("LowFreq") && exact.normalized == 0.2f);
+    EXPECT_TRUE(lowFreq);
     descriptor->cleanup(handle);
 }
 

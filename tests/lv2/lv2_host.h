@@ -1,5 +1,5 @@
 // A small LV2 host over lilv for the tests: loads the built bundle (and only it, besides the
-// system's specification bundles), instantiates a plug-in by URI, applies presets and states,
+// system's LV2 vocabulary bundles), instantiates a plug-in by URI, applies presets and states,
 // sets control ports by symbol and runs audio in blocks.
 #pragma once
 
@@ -49,9 +49,9 @@ class World {
 public:
     explicit World(const std::string& bundleDir) {
         world = lilv_world_new();
-        // The specifications a host has installed give the plug-in classes and the units.
-        for (const char* spec : {"core", "units", "presets", "state", "port-props"})
-            loadBundle(std::string("/usr/lib/lv2/") + spec + ".lv2");
+        // The LV2 vocabularies a host has installed give the plug-in classes and the units.
+        for (const char* vocabulary : {"core", "units", "presets", "state", "port-props"})
+            loadBundle(std::string("/usr/lib/lv2/") + vocabulary + ".lv2");
         loadBundle(bundleDir);
         lilv_world_load_specifications(world);
         lilv_world_load_plugin_classes(world);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Validates the bundle's descriptions against the LV2 specifications' schemas and the RDF
+# Validates the bundle's descriptions against the LV2 standard's schemas and the RDF
 # vocabularies they build on, as installed by lv2-dev. Any error or warning fails.
 # usage: validate_bundle.sh BUNDLE_DIR
 set -euo pipefail

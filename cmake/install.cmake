@@ -49,3 +49,21 @@ if(TARGET calorvane2_vst)
     file(INSTALL \${plugins} DESTINATION \"\${vst_dir}\")
   ")
 endif()
+
+# The LV2 bundle: ~/.lv2 for a prefix inside the home folder, else PREFIX/lib/lv2, the folders
+# LV2 hosts scan. CALORVANE_LV2_DIR overrides the choice.
+set(CALORVANE_LV2_DIR "" CACHE PATH "Folder for the LV2 bundle on install (default: ~/.lv2 or PREFIX/lib/lv2)")
+if(TARGET calorvane_lv2)
+  install(CODE "
+    set(lv2_dir \"${CALORVANE_LV2_DIR}\")
+    if(NOT lv2_dir)
+      string(FIND \"\${CMAKE_INSTALL_PREFIX}/\" \"\$ENV{HOME}/\" in_home)
+      if(NOT \"\$ENV{HOME}\" STREQUAL \"\" AND in_home EQUAL 0)
+        set(lv2_dir \"\$ENV{HOME}/.lv2\")
+      else()
+        set(lv2_dir \"\${CMAKE_INSTALL_PREFIX}/lib/lv2\")
+      endif()
+    endif()
+    file(INSTALL \"${CALORVANE_LV2_BUNDLE}\" DESTINATION \"\${lv2_dir}\")
+  ")
+endif()

@@ -103,6 +103,8 @@ public:
                           int itemsPerColumn) = 0;
     // The window's position on the screen.
     virtual PointerPosition screenOrigin() = 0;
+    // The system's id of the window (an X11 window), for hosts that embed it; 0 where none.
+    virtual std::uintptr_t nativeHandle() const { return 0; }
 };
 
 }  // namespace platform

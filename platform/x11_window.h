@@ -23,6 +23,7 @@ public:
     std::uintptr_t windowId() const { return window; }
 
     bool isOpen() const override { return window != 0; }
+    std::uintptr_t nativeHandle() const override { return static_cast<std::uintptr_t>(window); }
     int mouseButtons() override;
     PointerPosition mousePosition() override;
     std::uint32_t tickCount() override;

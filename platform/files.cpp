@@ -134,6 +134,26 @@ bool setModeAndOwner(const std::string& path, unsigned mode, unsigned owner, uns
     return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
+namespace {
+
+// Copies everything `in` holds to `out`, retrying interrupted calls; false at the first failure.
+bool copyAll(int in, int out) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
+            done += written;
+        }
+    }
+}
+
+}  // namespace
+
 bool copyInto(const std::string& from, const std::string& to, std::string* error) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -146,23 +166,7 @@ bool copyInto(const std::string& from, const std::string& to, std::string* error
         ::close(in);
         return false;
     }
-    char buffer[1 << 16];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; done < got && ok;) {
-            const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (written < 0 && errno == EINTR) continue;
-            ok = written > 0;
-            if (ok) done += written;
-        }
-        if (!ok) break;
-    }
+    bool ok = copyAll(in, out);
     if (!ok) *error = lastErrorText();
     ::close(in);
     if (out != STDOUT_FILENO && ::close(out) != 0 && ok) {
@@ -178,23 +182,7 @@ bool spoolStandardInput(const std::string& path, std::string* error) {
         *error = lastErrorText();
         return false;
     }
-    char buffer[1 << 16];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; done < got && ok;) {
-            const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (written < 0 && errno == EINTR) continue;
-            ok = written > 0;
-            if (ok) done += written;
-        }
-        if (!ok) break;
-    }
+    bool ok = copyAll(STDIN_FILENO, out);
     if (!ok) *error = lastErrorText();
     if (::close(out) != 0 && ok) {
         *error = lastErrorText();

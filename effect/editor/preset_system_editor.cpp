@@ -62,8 +62,9 @@ bool CPresetSystemEditor::open(void* parent) {
     namespace tag = layout::tag;
     namespace bitmap = layout::bitmap;
 
-    // The bar spans the two rows above the window's bottom edge.
-    const int top = rect.bottom - rect.top - 16;
+    // The bar spans the two rows above the panel's bottom edge, in the panel's own points: the
+    // window's rectangle is in device pixels and grows with the editor's size.
+    const int top = layout::kEditorHeightPx - 16;
     const auto place = [top](int controlTag) {
         CRect area = rectOf(layout::presetBarRect(controlTag));
         area.offset(0, top - area.top);

@@ -457,3 +457,37 @@ TEST_F(EditorScaleTest, NoSeamAlongAnyControlAtAnyFactor) {
 }
 
 }  // namespace
+
+// The preset bar sits along the bottom of the panel at every size, as its layout row says, and
+// takes a click where it is drawn: the name field shows the preset and the rocker steps it.
+TEST_F(EditorScaleTest, ThePresetBarKeepsItsPlaceAndTakesClicksAtEveryFactor) {
+    const layout::PixelRect nameRow = layout::presetBarRect(layout::tag::PresetName);
+    const layout::PixelRect rockerRow = layout::presetBarRect(layout::tag::PresetRocker);
+    for (const char* factor : kFactors) {
+        ScopedVariable variable{"CALORVANE_UI_SCALE", factor};
+        effect = std::make_unique<Calorvane>(editor_test::recordingHost);
+        attachEditor(*effect);
+        editor = static_cast<CalorvaneEditor*>(effect->getEditor());
+        open();
+        VSTGUI::CControl* name = nullptr;
+        for (int i = 0; i < editor->getFrame()->getNbViews(); ++i)
+            if (auto* control = dynamic_cast<VSTGUI::CControl*>(editor->getFrame()->getView(i)))
+                if (control->getTag() == layout::tag::PresetName) name = control;
+        ASSERT_NE(name, nullptr) << factor;
+        VSTGUI::CRect area;
+        name->getViewSize(area);
+        EXPECT_EQ(area, VSTGUI::CRect(nameRow.left, nameRow.top, nameRow.right, nameRow.bottom)) << factor;
+
+        const double scale = std::stod(factor);
+        const auto device = [scale](double point) { return static_cast<int>(std::ceil(point * scale)); };
+        // A press as the window delivers it, in its device pixels.
+        const int x = device(rockerRow.centreX() + 8), y = device(rockerRow.centreY());
+        window->setPointer({x, y, VSTGUI::kLButton});
+        window->queuePointer({{x, y, 0}});
+        window->injectMouseDown(x, y, VSTGUI::kLButton);
+        editor->getFrame()->idle();
+        idle();
+        EXPECT_EQ(effect->getPresetIndex(), 1) << factor << ": the rocker's next half selects slot 1";
+        dispatch(effEditClose);
+    }
+}

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,16 +49,20 @@ private:
 
 class World {
 public:
-    explicit World(const std::string& bundleDir) {
+    // The search path holds links to the system's LV2 vocabularies (which give the plug-in
+    // classes and the units) and to the built bundle, so nothing else installed is loaded.
+    explicit World(const std::string& bundleDir) : path(searchPath(bundleDir)) {
         world = lilv_world_new();
-        // The LV2 vocabularies a host has installed give the plug-in classes and the units.
-        for (const char* vocabulary : {"core", "units", "presets", "state", "port-props"})
-            loadBundle(std::string("/usr/lib/lv2/") + vocabulary + ".lv2");
-        loadBundle(bundleDir);
-        lilv_world_load_specifications(world);
-        lilv_world_load_plugin_classes(world);
+        LilvNode* pathNode = lilv_new_string(world, path.c_str());
+        lilv_world_set_option(world, LILV_OPTION_LV2_PATH, pathNode);
+        lilv_node_free(pathNode);
+        lilv_world_load_all(world);
     }
-    ~World() { lilv_world_free(world); }
+    ~World() {
+        lilv_world_free(world);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -67,13 +73,6 @@ public:
         return found;
     }
     LilvNode* uri(const char* text) const { return lilv_new_uri(world, text); }
-    void loadBundle(const std::string& dir) {
-        std::string text = "file://" + dir;
-        if (text.back() != '/') text += '/';
-        LilvNode* bundle = lilv_new_uri(world, text.c_str());
-        lilv_world_load_bundle(world, bundle);
-        lilv_node_free(bundle);
-    }
 
     // The plug-in's presets: label -> preset URI.
     std::map<std::string, std::string> presets(const LilvPlugin* plugin) const {
@@ -97,6 +96,25 @@ public:
 
     LilvWorld* world = nullptr;
     UridMap urids;
+
+private:
+    static std::string searchPath(const std::string& bundleDir) {
+        namespace fs = std::filesystem;
+        std::random_device random;
+        const fs::path folder = fs::temp_directory_path() / ("calorvane-lv2-path-" + std::to_string(random()));
+        fs::create_directories(folder);
+        std::error_code ignored;
+        for (const char* vocabulary : {"core", "units", "presets", "state", "port-props"}) {
+            const std::string name = std::string(vocabulary) + ".lv2";
+            fs::create_directory_symlink(fs::path("/usr/lib/lv2") / name, folder / name, ignored);
+        }
+        fs::path bundle = fs::absolute(bundleDir);
+        if (!bundle.has_filename()) bundle = bundle.parent_path();
+        fs::create_directory_symlink(bundle, folder / bundle.filename(), ignored);
+        return folder.string();
+    }
+
+    std::string path;
 };
 
 // One running instance: every port connected, controls at their defaults.

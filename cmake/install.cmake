@@ -33,18 +33,26 @@ foreach(tool calorvane-presets calorvane-demo-signal)
           RENAME ${tool})
 endforeach()
 
-if(TARGET calorvane2_vst)
-  # Both builds of the effect: KYT Calorvane2 and the classic KYT Calorvane.
-  install(CODE "
-    set(vst_dir \"${CALORVANE_VST_DIR}\")
-    if(NOT vst_dir)
+# Install-time code that sets `variable` to `chosen`, else to HOME/`home_folder` for a prefix
+# inside the home folder, else to PREFIX/`prefix_folder`: where the hosts of a format look.
+function(calorvane_plugin_folder_code out variable chosen home_folder prefix_folder)
+  set(${out} "
+    set(${variable} \"${chosen}\")
+    if(NOT ${variable})
       string(FIND \"\${CMAKE_INSTALL_PREFIX}/\" \"\$ENV{HOME}/\" in_home)
       if(NOT \"\$ENV{HOME}\" STREQUAL \"\" AND in_home EQUAL 0)
-        set(vst_dir \"\$ENV{HOME}/.vst\")
+        set(${variable} \"\$ENV{HOME}/${home_folder}\")
       else()
-        set(vst_dir \"\${CMAKE_INSTALL_PREFIX}/lib/vst\")
+        set(${variable} \"\${CMAKE_INSTALL_PREFIX}/${prefix_folder}\")
       endif()
     endif()
+" PARENT_SCOPE)
+endfunction()
+
+if(TARGET calorvane2_vst)
+  # Both builds of the effect: KYT Calorvane2 and the classic KYT Calorvane.
+  calorvane_plugin_folder_code(choose_vst_dir vst_dir "${CALORVANE_VST_DIR}" .vst lib/vst)
+  install(CODE "${choose_vst_dir}
     file(GLOB plugins \"$<TARGET_FILE_DIR:calorvane2_vst>/KYT Calorvane*.so\")
     file(INSTALL \${plugins} DESTINATION \"\${vst_dir}\")
   ")
@@ -54,16 +62,8 @@ endif()
 # LV2 hosts scan. CALORVANE_LV2_DIR overrides the choice.
 set(CALORVANE_LV2_DIR "" CACHE PATH "Folder for the LV2 bundle on install (default: ~/.lv2 or PREFIX/lib/lv2)")
 if(TARGET calorvane_lv2)
-  install(CODE "
-    set(lv2_dir \"${CALORVANE_LV2_DIR}\")
-    if(NOT lv2_dir)
-      string(FIND \"\${CMAKE_INSTALL_PREFIX}/\" \"\$ENV{HOME}/\" in_home)
-      if(NOT \"\$ENV{HOME}\" STREQUAL \"\" AND in_home EQUAL 0)
-        set(lv2_dir \"\$ENV{HOME}/.lv2\")
-      else()
-        set(lv2_dir \"\${CMAKE_INSTALL_PREFIX}/lib/lv2\")
-      endif()
-    endif()
+  calorvane_plugin_folder_code(choose_lv2_dir lv2_dir "${CALORVANE_LV2_DIR}" .lv2 lib/lv2)
+  install(CODE "${choose_lv2_dir}
     file(INSTALL \"${CALORVANE_LV2_BUNDLE}\" DESTINATION \"\${lv2_dir}\")
   ")
 endif()

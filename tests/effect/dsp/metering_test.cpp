@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "tests/effect/dsp/signal_path_fixture.h"
@@ -81,7 +83,8 @@ TEST(Metering, IdleGainReductionReadsOne) {
             path->meters.meterEnabled = 1;
             const std::vector<double> quiet = sine(44100 * 3, 0.01, 440, 44100);
             run(*path, {quiet, quiet}, 44100);
-            const std::string where = std::string(kernel.name) + (meterType > 0.5f ? " PPM" : " VU");
+            const std::string where =
+                std::string(kernel.name) + (meterType > 0.5f ? " PPM" : " VU");
             EXPECT_NEAR(path->meters.meterL.load(), 1.0f, 1e-3f) << where;
             EXPECT_NEAR(path->meters.meterR.load(), 1.0f, 1e-3f) << where;
         }
@@ -111,7 +114,8 @@ TEST(Metering, PpmPreSettlesAtTheLevelTimesItsGain) {
         const char* signal;
         double low, high;
     };
-    const Case cases[] = {{"square", 0.5 * gain - 1e-4, 0.5 * gain + 1e-4}, {"sine", 0.49, 0.5 * gain}};
+    const Case cases[] = {{"square", 0.5 * gain - 1e-4, 0.5 * gain + 1e-4},
+                          {"sine", 0.49, 0.5 * gain}};
     for (const Case& c : cases) {
         ProcessingValues values = defaultPreset();
         values.meterType = 1;
@@ -164,6 +168,81 @@ TEST(Metering, MonoRoutingMetersEachOutputChannel) {
         run(*path, {loud, std::vector<double>(loud.size(), 0.0)}, 44100);
         EXPECT_GT(path->meters.meterL.load(), 0.5f) << multiband;
         EXPECT_LT(path->meters.meterR.load(), 0.01f) << multiband;
+    }
+}
+
+// Every reading the editor gets, block after block, from every kernel with and without FAT, in
+// both ballistics and from each source, through overs, deep reduction (the VU's "pinned" branch)
+// and the mono routings: the hash of their bits. The meters may be computed any way that keeps
+// these readings.
+std::uint64_t meterTrace(const KernelChoice& kernel) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (bits >> (8 * byte)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    constexpr std::size_t kFrames = 12000;
+    std::vector<double> left = noise(kFrames, 0.2, 3), right = noise(kFrames, 0.3, 4);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        const double burst = i >= 3000 && i < 4000 ? 300 : i >= 7000 && i < 7100 ? 4 : 1;
+        left[i] = burst * (left[i] + 0.3 * std::sin(0.02 * static_cast<double>(i)));
+        right[i] *= burst;
+    }
+    const bool mono = kernel.monoStereo < 0.5f;
+    for (int fat : {0, 1}) {
+        for (float meterType : {0.0f, 1.0f}) {
+            for (int source : {MeterPre, MeterGainReduction, MeterPost}) {
+                for (float leftRight :
+                     mono ? std::vector<float>{0, 0.5f, 1} : std::vector<float>{0}) {
+                    ProcessingValues values = defaultPreset();
+                    choose(values, kernel);
+                    values.oversample = fat;
+                    values.meterType = meterType;
+                    values.meterSource = source;
+                    values.leftRight = leftRight;
+                    values.driveGain = 4;
+                    values.ceilingGain = 0.8;
+                    values.overCount = 2;
+                    values.ppmIntegrationMs = 5;
+                    values.ppmReturnMs = 300;
+                    values.ppmTimeRatio = 0.02f;
+                    auto path = makePath(values, 44100);
+                    path->meters.meterEnabled = 1;
+                    constexpr int kBlocks[] = {64, 100, 512, 37};
+                    std::size_t start = 0;
+                    for (int n = 0; start < kFrames; ++n) {
+                        const auto count = std::min<std::size_t>(
+                            static_cast<std::size_t>(kBlocks[n % 4]), kFrames - start);
+                        std::vector<double> outL(count), outR(count);
+                        path->process(left.data() + start, right.data() + start, outL.data(),
+                                      outR.data(), static_cast<int>(count), 44100);
+                        start += count;
+                        mix(path->meters.meterL.load());
+                        mix(path->meters.meterR.load());
+                        mix(path->meters.overL.load());
+                        mix(path->meters.overR.load());
+                        if (n % 3 == 0)
+                            path->meters.overL = path->meters.overR = 0;  // the editor's idle
+                    }
+                }
+            }
+        }
+    }
+    return hash;
+}
+
+TEST(Metering, ReadingsKeepTheirRecordedBits) {
+    const std::uint64_t expected[] = {
+        0x903db298b4dc8daeull, 0xa092f532c2920e6bull, 0xd14d0ea14c115f05ull, 0x6c758712fee9063cull,
+        0xbeaeafa9a4671a71ull, 0x1c429831f23eff15ull, 0x2709df5395d45176ull};
+    static_assert(std::size(expected) == std::size(kKernels));
+    for (std::size_t k = 0; k < std::size(kKernels); ++k) {
+        const std::uint64_t hash = meterTrace(kKernels[k]);
+        EXPECT_EQ(hash, expected[k]) << kKernels[k].name << ": 0x" << std::hex << hash << "ull";
     }
 }
 

@@ -143,6 +143,7 @@ inline MonoSources monoSources(Routing routing, const double* left, const double
 
 void SignalPath::processThrough(int frames, const MeterSetup& meter) {
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
+    MeterLanes meterLanes(meter, meterChannels);
     const int delayMask = delaySize - 1;
     const int detectorMask = detectorSize - 1;
     double offset = denormalOffset;
@@ -158,14 +159,15 @@ void SignalPath::processThrough(int frames, const MeterSetup& meter) {
         outputLeft[frame] = dryLeft[static_cast<std::size_t>(write)];
         outputRight[frame] = dryRight[static_cast<std::size_t>(write)];
         if (metering) {
-            meterChannels[0].update(meter, inL, outputLeft[frame], 1, false);
-            meterChannels[1].update(meter, inR, outputRight[frame], 1, false);
+            meterLanes.update(pairOf(inL, inR), pairOf(outputLeft[frame], outputRight[frame]),
+                              pairOf(1), false);
         }
     }
     delayWrite = write;
     detectorWrite = (detectorWrite + frames) & detectorMask;
     denormalOffset = offset;
     if (metering) {
+        meterLanes.storeTo(meterChannels);
         meters.meterL.store(meterChannels[0].value, std::memory_order_relaxed);
         meters.meterR.store(meterChannels[1].value, std::memory_order_relaxed);
     }
@@ -213,6 +215,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     const double passGain = passThroughGain(v);
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
+    MeterLanes meterLanes(meter, meterChannels);
     const bool autoRelease = v.autoRelease != 0;
     const bool brickwall = v.brickwall != 0;
     const Routing routing = mono ? routingOf(v.leftRight) : RouteBoth;
@@ -387,15 +390,15 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
                         break;
                 }
                 if (metering) {
-                    meterChannels[0].update(meter, meterInput[0], outputLeft[frame], meterGain[0], true);
-                    meterChannels[1].update(meter, meterInput[1], outputRight[frame], meterGain[1], true);
+                    meterLanes.update(pairOf(meterInput[0], meterInput[1]), pairOf(outputLeft[frame], outputRight[frame]),
+                                      pairOf(meterGain[0], meterGain[1]), true);
                 }
             } else {
                 outputLeft[frame] = outFirst;
                 outputRight[frame] = v.outputGain * (drySecond + v.mixAmount * (wetRightValue - drySecond));
                 if (metering) {
-                    meterChannels[0].update(meter, inputSeen[0], outputLeft[frame], gainLeft[k], true);
-                    meterChannels[1].update(meter, inputSeen[1], outputRight[frame], gainRight[k], true);
+                    meterLanes.update(pairOf(inputSeen[0], inputSeen[1]), pairOf(outputLeft[frame], outputRight[frame]),
+                                      pairOf(gainLeft[k], gainRight[k]), true);
                 }
             }
             read = (read + 1) & detectorMask;
@@ -422,6 +425,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     mainSmoothing.storeTo(mainFilters);
     rightSmoothing.storeTo(rightFilters);
     if (metering) {
+        meterLanes.storeTo(meterChannels);
         meters.meterL.store(meterChannels[0].value, std::memory_order_relaxed);
         meters.meterR.store(meterChannels[1].value, std::memory_order_relaxed);
     }
@@ -440,6 +444,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     const double passGain = passThroughGain(v);
     const TransferCurve curve = TransferCurve::from(v);
     const bool metering = meters.meterEnabled.load(std::memory_order_relaxed) != 0;
+    MeterLanes meterLanes(meter, meterChannels);
     const bool autoRelease = v.autoRelease != 0;
     const bool brickwall = v.brickwall != 0;
     const Routing routing = mono ? routingOf(v.leftRight) : RouteBoth;
@@ -704,8 +709,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                 outputRight[frame] = out[1];
             }
             if (metering) {
-                meterChannels[0].update(meter, meterInput[0], outputLeft[frame], meterGain[0], true);
-                meterChannels[1].update(meter, meterInput[1], outputRight[frame], meterGain[1], true);
+                meterLanes.update(pairOf(meterInput[0], meterInput[1]), pairOf(outputLeft[frame], outputRight[frame]),
+                                  pairOf(meterGain[0], meterGain[1]), true);
             }
         }
     };
@@ -733,6 +738,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     finalSmoothing[1].storeTo(finalFilters[1]);
     smoothing = smooth;
     if (metering) {
+        meterLanes.storeTo(meterChannels);
         meters.meterL.store(meterChannels[0].value, std::memory_order_relaxed);
         meters.meterR.store(meterChannels[1].value, std::memory_order_relaxed);
     }

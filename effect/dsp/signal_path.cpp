@@ -169,7 +169,7 @@ void SignalSettings::updateDynamics(double sampleRate, const model::CoreConfigur
 }
 
 void SignalPath::takeSettings() {
-    exchange.take(active);
+    if (exchange.take(active)) meterSetupRate = 0;
     const unsigned resets = pendingResets.exchange(0, std::memory_order_acquire);
     if (resets == 0) return;
     if (resets & ClearBuffersReset) clearBuffers();
@@ -315,11 +315,14 @@ void SignalPath::raiseOverFlags() {
 }
 
 void SignalPath::runKernel(int frames, double processingRate) {
-    // The meter constants cost three powers: only worth it while someone looks.
+    // The meter constants cost three powers: worked out again only when the settings or the
+    // rate have changed, and only while someone looks.
     const ProcessingValues& values = active.values;
-    const MeterSetup meter = meters.meterEnabled.load(std::memory_order_relaxed) != 0
-                                 ? MeterSetup::from(values, active.vu, processingRate)
-                                 : MeterSetup{};
+    if (meters.meterEnabled.load(std::memory_order_relaxed) != 0 && meterSetupRate != processingRate) {
+        meterSetup = MeterSetup::from(values, active.vu, processingRate);
+        meterSetupRate = processingRate;
+    }
+    const MeterSetup& meter = meterSetup;
     if (!values.processOn)
         processThrough(frames, meter);
     else if (values.monoStereo > 0.5f) {

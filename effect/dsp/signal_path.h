@@ -162,6 +162,8 @@ private:
     double denormalOffset = 1e-16;
 
     std::array<MeterChannel, 2> meterChannels;
+    MeterSetup meterSetup;
+    double meterSetupRate = 0;  // the rate meterSetup was made for; 0 after new settings
 
     // Per-frame values handed from one kernel pass to the next. Chunks of kStageChunk frames
     // keep every look-ahead read behind the writes of its own chunk.

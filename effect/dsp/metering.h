@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <emmintrin.h>
+
 #include "effect/dsp/biquad.h"
 #include "effect/dsp/paired_filters.h"
 #include "effect/dsp/processing_values.h"
@@ -97,7 +99,7 @@ public:
                 // A reduction deeper than 40 dB pins the needle and holds the filter; rare, so
                 // the lanes only pay for holding when one of them does.
                 const auto pinned = magnitude(gain) * setup.ceilingGain < 0.01;
-                if ((pinned[0] | pinned[1]) == 0) {
+                if (_mm_movemask_pd(reinterpret_cast<__m128d>(pinned)) == 0) {
                     value = vuStep(reduction);
                 } else {
                     const VuFilters before = vu;

@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -65,10 +67,20 @@ protected:
         if (module != nullptr) dlclose(module);
     }
 
-    LV2UI_Handle open(std::uintptr_t parent) {
+    // `scale` > 0: the host offers it as ui:scaleFactor, and a resize feature.
+    LV2UI_Handle open(std::uintptr_t parent, float scale = 0) {
         parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
         touchFeature = {LV2_UI__touch, &touch};
-        const LV2_Feature* features[] = {&parentFeature, &touchFeature, &world.urids.mapEntry, nullptr};
+        offeredScale = scale;
+        options[0] = {LV2_OPTIONS_INSTANCE, 0, world.urids.map(LV2_UI__scaleFactor), sizeof(float),
+                      world.urids.map(LV2_ATOM__Float), &offeredScale};
+        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+        optionsFeature = {LV2_OPTIONS__options, options};
+        resizeFeature = {LV2_UI__resize, &resize};
+        const LV2_Feature* plain[] = {&parentFeature, &touchFeature, &world.urids.mapEntry, nullptr};
+        const LV2_Feature* scaled[] = {&parentFeature, &touchFeature, &world.urids.mapEntry, &optionsFeature,
+                                       &resizeFeature, nullptr};
+        const LV2_Feature* const* features = scale > 0 ? scaled : plain;
         widget = nullptr;
         LV2UI_Handle handle =
             descriptor->instantiate(descriptor, kMainUri, CALORVANE_LV2_BUNDLE, write, this, &widget, features);
@@ -120,6 +132,10 @@ protected:
         descriptor->port_event(handle, ports.at("messages_out"), static_cast<std::uint32_t>(sizeof(LV2_Atom) + atom->size),
                                world.urids.map(LV2_ATOM__eventTransfer), atom);
     }
+    static int resized(LV2UI_Feature_Handle handle, int width, int height) {
+        static_cast<Lv2UiTest*>(handle)->sizes.push_back({width, height});
+        return 0;
+    }
     static void touched(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
         static_cast<Lv2UiTest*>(handle)->touches.push_back({port, grabbed ? 1.0f : 0.0f});
     }
@@ -134,6 +150,12 @@ protected:
     LV2_Feature parentFeature{};
     LV2UI_Touch touch{this, touched};
     LV2_Feature touchFeature{};
+    float offeredScale = 0;
+    LV2_Options_Option options[2]{};
+    LV2_Feature optionsFeature{};
+    LV2UI_Resize resize{this, resized};
+    LV2_Feature resizeFeature{};
+    std::vector<std::pair<int, int>> sizes;
     std::vector<float> defaults;
     std::map<std::string, std::uint32_t> ports;
     std::vector<PortWrite> writes;
@@ -181,6 +203,35 @@ TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
 
     descriptor->cleanup(handle);
     EXPECT_EQ(driver->firstChild(host), 0u) << "closing removes the child window";
+}
+
+// The scale a host offers (ui:scaleFactor) sizes the editor: the host is asked for the scaled
+// size, and a click at a control's scaled centre reaches that control. Factors between the
+// editor's steps take the nearest step.
+TEST_F(Lv2UiTest, TheHostsScaleFactorSizesTheEditor) {
+    struct Case {
+        float offered, expected;
+    };
+    for (const Case c : {Case{1.0f, 1.0f}, Case{2.0f, 2.0f}, Case{1.6f, 1.5f}}) {
+        sizes.clear();
+        writes.clear();
+        const std::uintptr_t parent = driver->createHostWindow(static_cast<int>(layout::kEditorWidthPx * c.expected),
+                                                               static_cast<int>(layout::kEditorHeightPx * c.expected));
+        LV2UI_Handle handle = open(parent, c.offered);
+        ASSERT_NE(handle, nullptr) << c.offered;
+        ASSERT_FALSE(sizes.empty()) << c.offered;
+        EXPECT_EQ(sizes.back().first, static_cast<int>(std::lround(layout::kEditorWidthPx * c.expected))) << c.offered;
+        EXPECT_EQ(sizes.back().second, static_cast<int>(std::lround(layout::kEditorHeightPx * c.expected))) << c.offered;
+
+        const std::uint32_t linkPort = ports.at("Link");
+        const layout::PixelRect link = layout::frontRect(Param::Link, layout::Kind::Toggle);
+        idle->idle(handle);
+        driver->sendButtonPress(driver->firstChild(parent), static_cast<int>(link.centreX() * c.expected),
+                                static_cast<int>(link.centreY() * c.expected), 1);
+        EXPECT_TRUE(idleUntil(handle, [&] { return wrote(linkPort); })) << c.offered;
+        descriptor->cleanup(handle);
+        driver->destroyWindow(parent);
+    }
 }
 
 // Choosing a preset in the editor's menu writes the ports the processing side needs, in the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 
 #include "effect/dsp/oversampler_tables.h"
 
@@ -91,22 +92,43 @@ template <int vectors>
     firAvxTail(copies, p, i, count, taps, out);
 }
 
-// As firAvxRun, 8 lanes: the loads start on 32-byte boundaries.
+// As firAvxRun, 8 lanes, the loads starting on 32-byte boundaries; but vector v runs 8 taps
+// behind vector v - 1. At step t it takes tap t - 8v, whose newer samples start at p + 64 + t
+// for every vector, so one load serves all the vectors at a step (their older samples, from
+// p + 63 - t + 16v, differ): about three loads where there were four. Each output's sum still
+// takes its taps in order, j = 0 .. 63. The steps go in phases of 8, each with a constant set
+// of vectors.
+template <int vectors, int phase>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phase(const double* copies, int p,
+                                                                       const double* taps,
+                                                                       __m512d (&sum)[vectors]) {
+    constexpr int first = std::max(0, phase - 7);
+    constexpr int last = std::min(vectors - 1, phase);
+    for (int t = 8 * phase; t < 8 * phase + 8; ++t) {
+        const __m512d newer = _mm512_loadu_pd(alignedRun(copies, p + 64 + t));
+        const double* const older = alignedRun(copies, p + 63 - t);
+#pragma GCC unroll 8
+        for (int v = first; v <= last; ++v)
+            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(_mm512_set1_pd(taps[t - 8 * v]),
+                                                         _mm512_add_pd(newer, _mm512_loadu_pd(older + 16 * v))));
+    }
+}
+
+template <int vectors, int... phases>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phases(const double* copies, int p,
+                                                                        const double* taps,
+                                                                        __m512d (&sum)[vectors],
+                                                                        std::integer_sequence<int, phases...>) {
+    (firAvx512Phase<vectors, phases>(copies, p, taps, sum), ...);
+}
+
 template <int vectors>
 [[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const double* copies, int p,
                                                                      const double* taps, double* out) {
     __m512d sum[vectors];
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) sum[v] = _mm512_setzero_pd();
-    for (int j = 0; j < COversampler::kOddTaps; ++j) {
-        const __m512d tap = _mm512_set1_pd(taps[j]);
-        const double* newer = alignedRun(copies, p + 64 + j);
-        const double* older = alignedRun(copies, p + 63 - j);
-#pragma GCC unroll 8
-        for (int v = 0; v < vectors; ++v)
-            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(tap, _mm512_add_pd(_mm512_loadu_pd(newer + 8 * v),
-                                                                             _mm512_loadu_pd(older + 8 * v))));
-    }
+    firAvx512Phases(copies, p, taps, sum, std::make_integer_sequence<int, vectors + 7>{});
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(out + 8 * v, sum[v]);
 }

@@ -258,11 +258,11 @@ namespace {
 // The plain filter loop reads copy 0 alone: it leaves the shifted copies to a vector path
 // that may take over later.
 template <COversampler::FilterPath path>
-[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedHistory& ring, const double* block, int n) {
+[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedHistory& history, const double* block, int n) {
     if constexpr (path == COversampler::FilterPath::Plain)
-        ring.pushPlain(block, n);
+        history.pushPlain(block, n);
     else
-        ring.pushBlock(block, n);
+        history.pushBlock(block, n);
 }
 
 template <COversampler::FilterPath path>

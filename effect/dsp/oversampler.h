@@ -61,7 +61,7 @@ public:
     template <int kCopies>
     struct History {
         static constexpr int kKeep = 128;  // what the windows of a block reach back before it
-        static constexpr int kLength = 640;
+        static constexpr int kLength = 640;  // a move every eight blocks of 64
         static constexpr int kPad = 4;     // room for the runs that reach past either end
         static constexpr int kStride = kPad + kLength + kPad;
         alignas(64) std::array<double, kCopies * kStride> storage{};
@@ -86,8 +86,9 @@ public:
         }
 
     private:
-        // Indices from four before the oldest kept position's run on move to the start of
-        // each copy (index -4, in the padding): every kept position moves with its copy.
+        // Each copy moves back by a multiple of four positions, so it keeps its alignment; what
+        // lies from four indices before the oldest kept sample's on lands from index -4 (in the
+        // padding) on.
         void slide(int used) {
             const int moved = (end - kKeep) & ~3;
             for (int copy = 0; copy < used; ++copy) {

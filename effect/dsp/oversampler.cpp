@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 
 #include "effect/dsp/oversampler_tables.h"
 
@@ -49,7 +50,7 @@ void firSse2(const double* copies, int p, int count, const double* taps, double*
 
 // The four samples from position `position` on, from the copy where they are 32-byte aligned.
 [[gnu::always_inline]] inline const double* alignedRun(const double* copies, int position) {
-    return copies + (position & 3) * COversampler::ShiftedRing::kStride + (position & ~3);
+    return copies + (position & 3) * COversampler::ShiftedHistory::kStride + (position & ~3);
 }
 
 // `vectors` x 4 neighbouring outputs from position p on, each of its own sum; the loads never
@@ -91,22 +92,43 @@ template <int vectors>
     firAvxTail(copies, p, i, count, taps, out);
 }
 
-// As firAvxRun, 8 lanes: the loads start on 32-byte boundaries.
+// As firAvxRun, 8 lanes, the loads starting on 32-byte boundaries; but vector v runs 8 taps
+// behind vector v - 1. At step t it takes tap t - 8v, whose newer samples start at p + 64 + t
+// for every vector, so one load serves all the vectors at a step (their older samples, from
+// p + 63 - t + 16v, differ): about three loads where there were four. Each output's sum still
+// takes its taps in order, j = 0 .. 63. The steps go in phases of 8, each with a constant set
+// of vectors.
+template <int vectors, int phase>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phase(const double* copies, int p,
+                                                                       const double* taps,
+                                                                       __m512d (&sum)[vectors]) {
+    constexpr int first = std::max(0, phase - 7);
+    constexpr int last = std::min(vectors - 1, phase);
+    for (int t = 8 * phase; t < 8 * phase + 8; ++t) {
+        const __m512d newer = _mm512_loadu_pd(alignedRun(copies, p + 64 + t));
+        const double* const older = alignedRun(copies, p + 63 - t);
+#pragma GCC unroll 8
+        for (int v = first; v <= last; ++v)
+            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(_mm512_set1_pd(taps[t - 8 * v]),
+                                                         _mm512_add_pd(newer, _mm512_loadu_pd(older + 16 * v))));
+    }
+}
+
+template <int vectors, int... phases>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phases(const double* copies, int p,
+                                                                        const double* taps,
+                                                                        __m512d (&sum)[vectors],
+                                                                        std::integer_sequence<int, phases...>) {
+    (firAvx512Phase<vectors, phases>(copies, p, taps, sum), ...);
+}
+
 template <int vectors>
 [[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const double* copies, int p,
                                                                      const double* taps, double* out) {
     __m512d sum[vectors];
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) sum[v] = _mm512_setzero_pd();
-    for (int j = 0; j < COversampler::kOddTaps; ++j) {
-        const __m512d tap = _mm512_set1_pd(taps[j]);
-        const double* newer = alignedRun(copies, p + 64 + j);
-        const double* older = alignedRun(copies, p + 63 - j);
-#pragma GCC unroll 8
-        for (int v = 0; v < vectors; ++v)
-            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(tap, _mm512_add_pd(_mm512_loadu_pd(newer + 8 * v),
-                                                                             _mm512_loadu_pd(older + 8 * v))));
-    }
+    firAvx512Phases(copies, p, taps, sum, std::make_integer_sequence<int, vectors + 7>{});
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(out + 8 * v, sum[v]);
 }
@@ -185,86 +207,50 @@ void COversampler::reset() {
     downEven.clear();
     downOdd.clear();
     evens.fill(0);
-    odds.fill(0);
     interpolated.fill(0);
 }
 
-// Copy 0 first, both halves of the mirrored ring; then copies 1 .. 3 over the same positions,
-// four at a time into 32-byte boundaries (a store across a cache line costs more than a load
-// across one), read from the block itself. Their runs start and end at boundaries, so the end
-// runs also rewrite a few older positions: those two are read from copy 0, which holds them
-// (read there only at the ends: a load that spans two stores just made waits for both). At
-// the very ends of the copies the runs reach into the padding; positions below 0 or above the
-// ring are never read.
-[[gnu::always_inline]] inline void COversampler::ShiftedRing::pushBlock(const double* block, int n) {
-    const int start = (newest + 1) & (kRing - 1);
-    const int first = std::min(n, kRing - start);
-    double* const plain = storage.data() + kPad;
-    double* const run[2] = {plain + start, plain + start + kRing};
-    copyTo(run, block, first);
-    if (n > first) {
-        double* const wrapped[2] = {plain, plain + kRing};
-        copyTo(wrapped, block + first, n - first);
-    }
-    // Positions from .. from + count - 1, whose samples are source[0 .. count - 1].
-    const auto shift = [&](int from, int count, const double* source) __attribute__((always_inline)) {
-        for (int copy = 1; copy < kCopies; ++copy) {
-            double* const shifted = plain + copy * kStride;
-            const int firstRun = (from - copy) & ~3;
-            const int lastRun = (from + count - 1 - copy) & ~3;
-            storeLanes(shifted + firstRun, loadLanes(plain + firstRun + copy));
-            for (int q = firstRun + 4; q < lastRun; q += 4)
-                storeLanes(shifted + q, loadLanes(source + q + copy - from));
-            if (lastRun != firstRun) storeLanes(shifted + lastRun, loadLanes(plain + lastRun + copy));
-        }
-    };
-    if (shiftedCurrent) {
-        for (const int half : {0, kRing}) {
-            shift(start + half, first, block);
-            if (n > first) shift(half, n - first, block + first);
-        }
-    } else {
+// Copy 0 first; then copies 1 .. 3 over the same positions, four at a time into 32-byte
+// boundaries (a store across a cache line costs more than a load across one), read from the
+// block itself. Their runs start and end at boundaries, so the end runs also rewrite a few
+// older positions: those two are read from copy 0, which holds them (read there only at the
+// ends: a load that spans two stores just made waits for both). The last runs reach past the
+// newest sample, into positions that are written before they are read.
+[[gnu::always_inline]] inline void COversampler::ShiftedHistory::pushBlock(const double* block, int n) {
+    if (!shiftedCurrent) {
+        pushPlain(block, n);
         shiftAll();
+        return;
     }
-    newest = (newest + n) & (kRing - 1);
+    double* const plain = append(n);
+    double* const to[1] = {plain};
+    copyTo(to, block, n);
+    const int from = end - n;
+    double* const line = storage.data() + kPad;
+    for (int copy = 1; copy < kCopies; ++copy) {
+        double* const shifted = line + copy * kStride;
+        const int firstRun = (from - copy) & ~3;
+        const int lastRun = (from + n - 1 - copy) & ~3;
+        storeLanes(shifted + firstRun, loadLanes(line + firstRun + copy));
+        for (int q = firstRun + 4; q < lastRun; q += 4) storeLanes(shifted + q, loadLanes(block + q + copy - from));
+        if (lastRun != firstRun) storeLanes(shifted + lastRun, loadLanes(line + lastRun + copy));
+    }
 }
 
 // Plain copies (the library's own are fastest where the vectors are not this build's).
-void COversampler::ShiftedRing::pushPlain(const double* block, int n) {
-    const int start = (newest + 1) & (kRing - 1);
-    const int first = std::min(n, kRing - start);
-    double* const plain = storage.data() + kPad;
-    const auto copy = [&](int slot, const double* from, int count) {
-        const auto bytes = static_cast<std::size_t>(count) * sizeof(double);
-        std::memcpy(plain + slot, from, bytes);
-        std::memcpy(plain + slot + kRing, from, bytes);
-    };
-    copy(start, block, first);
-    if (n > first) copy(0, block + first, n - first);
-    newest = (newest + n) & (kRing - 1);
+void COversampler::ShiftedHistory::pushPlain(const double* block, int n) {
+    std::memcpy(append(n, 1), block, static_cast<std::size_t>(n) * sizeof(double));
     shiftedCurrent = false;
 }
 
-// Copies 1 .. 3 rebuilt whole from copy 0 (after matching delays; once, when oversampling
-// starts without a reset). Their last runs read past copy 0 into padding, for positions above
-// the ring.
-void COversampler::ShiftedRing::shiftAll() {
-    double* const plain = storage.data() + kPad;
+// Copies 1 .. 3 rebuilt whole from copy 0 (after matching delays or the plain path; once, when
+// a vector path takes over). Their runs start in the padding before the line and read past
+// its newest sample.
+void COversampler::ShiftedHistory::shiftAll() {
+    double* const line = storage.data() + kPad;
     for (int copy = 1; copy < kCopies; ++copy)
-        for (int q = 0; q < 2 * kRing; q += 4) storeLanes(plain + copy * kStride + q, loadLanes(plain + q + copy));
+        for (int q = -kPad; q < end; q += 4) storeLanes(line + copy * kStride + q, loadLanes(line + q + copy));
     shiftedCurrent = true;
-}
-
-[[gnu::always_inline]] inline void COversampler::MirroredRing::pushBlock(const double* block, int n) {
-    const int start = (newest + 1) & (kRing - 1);
-    const int first = std::min(n, kRing - start);
-    double* const run[2] = {samples.data() + start, samples.data() + start + kRing};
-    copyTo(run, block, first);
-    if (n > first) {
-        double* const wrapped[2] = {samples.data(), samples.data() + kRing};
-        copyTo(wrapped, block + first, n - first);
-    }
-    newest = (newest + n) & (kRing - 1);
 }
 
 namespace {
@@ -272,11 +258,11 @@ namespace {
 // The plain filter loop reads copy 0 alone: it leaves the shifted copies to a vector path
 // that may take over later.
 template <COversampler::FilterPath path>
-[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedRing& ring, const double* block, int n) {
+[[gnu::always_inline]] inline void pushHistory(COversampler::ShiftedHistory& history, const double* block, int n) {
     if constexpr (path == COversampler::FilterPath::Plain)
-        ring.pushPlain(block, n);
+        history.pushPlain(block, n);
     else
-        ring.pushBlock(block, n);
+        history.pushBlock(block, n);
 }
 
 template <COversampler::FilterPath path>
@@ -323,19 +309,19 @@ template <COversampler::FilterPath filterPath>
 // r[2i-256] .. r[2i-2] (even samples i-128 .. i-1). All pairs enter the histories first.
 template <COversampler::FilterPath filterPath>
 [[gnu::always_inline]] inline void COversampler::downsampleOn(double* block, int n) {
+    double* const odds = downOdd.append(n);
     int i = 0;
     if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes first = loadLanes(block + 2 * i);
         const Lanes second = loadLanes(block + 2 * i + 4);
         storeLanes(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6));
-        storeLanes(odds.data() + i, __builtin_shufflevector(first, second, 1, 3, 5, 7));
+        storeLanes(odds + i, __builtin_shufflevector(first, second, 1, 3, 5, 7));
     }
     for (; i < n; ++i) {
         evens[static_cast<std::size_t>(i)] = block[2 * i];
-        odds[static_cast<std::size_t>(i)] = block[2 * i + 1];
+        odds[i] = block[2 * i + 1];
     }
     pushHistory<filterPath>(downEven, evens.data(), n);
-    downOdd.pushBlock(odds.data(), n);
     for (int start = 0; start < n; start += kMaxBlock) {
         const int count = std::min(kMaxBlock, n - start);
         filter<filterPath>(downEven.copies(), downEven.position(n + 127 - start), count, kDownOddTaps.data(),
@@ -373,10 +359,10 @@ void COversampler::downsample(double* block, int n) {
 
 
 // The whole block goes in first; the n samples that come out, 64 older each, then lie in one
-// contiguous run of the mirrored ring (n + 64 < kRing).
-void COversampler::delayBlock(ShiftedRing& ring, double* block, int n) {
-    ring.pushPlain(block, n);
-    std::memcpy(block, ring.from(n - 1 + kMatchingDelay), static_cast<std::size_t>(n) * sizeof(double));
+// contiguous run of the history.
+void COversampler::delayBlock(ShiftedHistory& history, double* block, int n) {
+    history.pushPlain(block, n);
+    std::memcpy(block, history.from(n - 1 + kMatchingDelay), static_cast<std::size_t>(n) * sizeof(double));
 }
 
 void COversampler::inputDelay(double* block, int n) { delayBlock(upHistory, block, n); }

@@ -3,10 +3,11 @@
 //
 // Both filters reduce to 64 taps over mirrored pairs of a contiguous 128-sample window of one
 // sample stream (the input, or the even samples of the doubled-rate stream) plus a centre tap,
-// so each history is a mirrored ring: every sample is written twice, R apart, and any run of
-// up to R samples ending at the newest is contiguous. The two filtered streams keep four such
-// rings, each shifted by one sample more, so that the filter loop finds every run of four
-// samples at a 32-byte boundary in one of them and never loads across a cache line.
+// so each history is a line of samples written in order, every sample once; when a block would
+// run past its end, the last 128 samples move back to its start (every few blocks). The two
+// filtered streams keep four copies of their line, each shifted by one sample more, so that the
+// filter loop finds every run of four samples at a 32-byte boundary in one of them and never
+// loads across a cache line.
 //
 // Audio thread only; nothing here allocates after construction.
 #pragma once
@@ -51,32 +52,63 @@ public:
     static constexpr int kOddTaps = 64;   // h(1), h(3) .. h(127): the taps that are not 0
     static constexpr int kMaxBlock = 64;  // samples filtered at once
 
-    static constexpr int kRing = 256;
-
-    // A ring of kRing samples stored twice so windows never wrap, in kCopies copies: copy k
-    // holds at index q the sample of position q + k of the plain mirrored ring (copy 0 is that
-    // ring itself), so positions p .. p + 3 start on a 32-byte boundary in copy p & 3.
-    struct ShiftedRing {
-        static constexpr int kCopies = 4;
-        static constexpr int kPad = 4;  // room for the writes a copy has no position for
-        static constexpr int kStride = kPad + 2 * kRing;
+    // A stream's history: positions 0 .. kLength - 1 filled in order; `end` is the position
+    // after the newest sample, and the kKeep samples before it are always there (zeros at
+    // first). Before a block that would run past kLength the history moves back by a multiple
+    // of four positions, so that any run of up to kKeep + n samples ending at the newest is
+    // contiguous. Copies: copy k holds at index q the sample of position q + k (copy 0 is the
+    // line itself), so positions p .. p + 3 start on a 32-byte boundary in copy p & 3.
+    template <int kCopies>
+    struct History {
+        static constexpr int kKeep = 128;  // what the windows of a block reach back before it
+        static constexpr int kLength = 640;  // a move every eight blocks of 64
+        static constexpr int kPad = 4;     // room for the runs that reach past either end
+        static constexpr int kStride = kPad + kLength + kPad;
         alignas(64) std::array<double, kCopies * kStride> storage{};
-        int newest = 0;  // slot of the newest sample in [0, kRing)
+        int end = kKeep;
 
         const double* copies() const { return storage.data() + kPad; }
-        // Position of the sample `age` steps before the newest (0 = newest), age < kRing: the
-        // samples up to the newest follow it contiguously in every copy.
-        int position(int age) const { return newest + kRing - age; }
-        double back(int age) const { return copies()[position(age)]; }
+        // Position of the sample `age` steps before the newest (0 = newest), age < kKeep + the
+        // last block's length: the samples up to the newest follow it contiguously in every copy.
+        int position(int age) const { return end - 1 - age; }
         const double* from(int age) const { return copies() + position(age); }
-        // n samples (n < kRing) as n pushes.
+        // Room for n more samples (n <= kLength - kKeep - 3) in copy 0, which the caller fills;
+        // `used` copies are kept (the others are out of date anyway).
+        double* append(int n, int used = kCopies) {
+            if (end + n > kLength) slide(used);
+            double* const at = storage.data() + kPad + end;
+            end += n;
+            return at;
+        }
+        void clear() {
+            storage.fill(0);
+            end = kKeep;
+        }
+
+    private:
+        // Each copy moves back by a multiple of four positions, so it keeps its alignment; what
+        // lies from four indices before the oldest kept sample's on lands from index -4 (in the
+        // padding) on.
+        void slide(int used) {
+            const int moved = (end - kKeep) & ~3;
+            for (int copy = 0; copy < used; ++copy) {
+                double* const line = storage.data() + copy * kStride;
+                std::memmove(line, line + moved, static_cast<std::size_t>(end - moved + kPad) * sizeof(double));
+            }
+            end -= moved;
+        }
+    };
+
+    // The history of a filtered stream in its four copies.
+    struct ShiftedHistory : History<4> {
+        static constexpr int kCopies = 4;
+        // n samples (n <= kLength - kKeep - 3).
         void pushBlock(const double* block, int n);
         // The same into copy 0 alone, for the matching delays and the plain filter loop, which
         // read nothing else; the other copies are brought up to date by the next pushBlock.
         void pushPlain(const double* block, int n);
         void clear() {
-            storage.fill(0);
-            newest = 0;
+            History<4>::clear();
             shiftedCurrent = true;
         }
 
@@ -86,22 +118,8 @@ public:
     };
 
 private:
-    // A plain mirrored ring, for the streams only read sample by sample.
-    struct MirroredRing {
-        std::array<double, 2 * kRing> samples{};
-        int newest = 0;
-
-        void pushBlock(const double* block, int n);
-        double back(int age) const { return samples[static_cast<std::size_t>(newest + kRing - age)]; }
-        const double* from(int age) const { return &samples[static_cast<std::size_t>(newest + kRing - age)]; }
-        void clear() {
-            samples.fill(0);
-            newest = 0;
-        }
-    };
-
     static constexpr int kMatchingDelay = 64;
-    static void delayBlock(ShiftedRing& ring, double* block, int n);
+    static void delayBlock(ShiftedHistory& history, double* block, int n);
 
     // Each direction compiled once per filter path, so that the copies around the filter loop
     // use the same vector width.
@@ -114,10 +132,10 @@ private:
     [[gnu::target("avx512f")]] void upsampleAvx512(double* block, int n);
     [[gnu::target("avx512f")]] void downsampleAvx512(double* block, int n);
 
-    ShiftedRing upHistory;         // input samples
-    ShiftedRing downEven;          // even samples of the doubled-rate stream
-    MirroredRing downOdd;          // odd samples of the doubled-rate stream
-    alignas(32) std::array<double, 2 * kMaxBlock> evens{}, odds{};
+    ShiftedHistory upHistory;  // input samples
+    ShiftedHistory downEven;   // even samples of the doubled-rate stream
+    History<1> downOdd;        // odd samples of the doubled-rate stream
+    alignas(32) std::array<double, 2 * kMaxBlock> evens{};
     alignas(32) std::array<double, 2 * kMaxBlock> interpolated{};
     FilterPath path;
 };

@@ -208,6 +208,55 @@ TEST(COversampler, EveryFilterPathGivesThePlainPathsBits) {
     }
 }
 
+// Every path against the filters written out sample by sample over the whole streams, to the
+// bit: the histories' moves back to their start (every few blocks, at every alignment) lose
+// and shift nothing. Products are added in tap order from zero, as the filter loops add them.
+TEST(COversampler, EveryPathGivesTheFiltersWrittenOutSampleBySample) {
+    using Path = COversampler::FilterPath;
+    const auto& upTable = COversampler::upTable();
+    const auto& downTable = COversampler::downTable();
+    // Stream sample k (zero before the stream's start).
+    const auto at = [](const std::vector<double>& stream, long k) {
+        return k < 0 ? 0.0 : stream[static_cast<std::size_t>(k)];
+    };
+    const auto halfBand = [&](const std::array<double, COversampler::kHalfTaps>& table, const std::vector<double>& s,
+                              long m) {
+        double sum = 0;
+        for (int j = 0; j < COversampler::kOddTaps; ++j)
+            sum += table[static_cast<std::size_t>(2 * j + 1)] * (at(s, m - 64 + j) + at(s, m - 65 - j));
+        return sum;
+    };
+    const int lengths[] = {64, 1, 17, 63, 5, 128, 64, 32, 3, 100, 2, 66, 7, 127, 4, 128, 128, 9};
+    for (const Path path : {Path::Plain, Path::Avx, Path::Avx512}) {
+        if (!COversampler::available(path)) continue;
+        COversampler oversampler;
+        oversampler.useFilterPath(path);
+        std::mt19937 random(17);
+        std::normal_distribution<double> noise(0, 0.5);
+        std::vector<double> input, upOutput, evens, odds, downOutput;
+        for (int round = 0; round < 6; ++round)
+            for (const int n : lengths) {
+                double block[256];
+                for (int i = 0; i < n; ++i) input.push_back(block[i] = noise(random));
+                oversampler.upsample(block, n);
+                upOutput.insert(upOutput.end(), block, block + 2 * n);
+                for (int i = 0; i < n; ++i) {
+                    evens.push_back(block[2 * i]);
+                    odds.push_back(block[2 * i + 1]);
+                }
+                oversampler.downsample(block, n);
+                downOutput.insert(downOutput.end(), block, block + n);
+            }
+        for (long m = 0; m < static_cast<long>(input.size()); ++m) {
+            const auto k = static_cast<std::size_t>(m);
+            ASSERT_EQ(upOutput[2 * k], halfBand(upTable, input, m)) << "path " << static_cast<int>(path) << ", up " << m;
+            ASSERT_EQ(upOutput[2 * k + 1], upTable[0] * at(input, m - 64)) << "path " << static_cast<int>(path) << ", up " << m;
+            ASSERT_EQ(downOutput[k], downTable[0] * at(odds, m - 65) + halfBand(downTable, evens, m))
+                << "path " << static_cast<int>(path) << ", down " << m;
+        }
+    }
+}
+
 // The plain path keeps only the plain history; a vector path that takes over mid-stream
 // brings its shifted copies up to date first and goes on with the same bits.
 TEST(COversampler, AVectorPathTakingOverMidStreamGoesOnWithTheSameBits) {

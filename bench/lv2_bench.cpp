@@ -55,6 +55,7 @@ struct VstSide {
         plugin->setParameter(Param::FAT, 1);
         plugin->resume();
     }
+    bool ready() const { return plugin != nullptr; }
     void render(std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR) {
         for (int start = 0; start < kFrames; start += kBlock) {
             float* inputs[2] = {inL.data() + start, inR.data() + start};
@@ -82,6 +83,7 @@ struct Lv2Side {
         instance->port("Mode") = 1;
         instance->port("FAT") = 1;
     }
+    bool ready() const { return instance != nullptr; }
     void render(std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR) {
         for (int start = 0; start < kFrames; start += kBlock) {
             lilv_instance_connect_port(instance->instance, 0, inL.data() + start);
@@ -93,29 +95,21 @@ struct Lv2Side {
     }
 };
 
-void BM_VstBuild(benchmark::State& state) {
+// One build alone.
+template <typename Side>
+void renderAlone(benchmark::State& state) {
     std::string error;
-    VstSide vst(error);
-    if (vst.plugin == nullptr) return state.SkipWithError(error.c_str());
+    Side side(error);
+    if (!side.ready()) return state.SkipWithError(error.c_str());
     std::vector<float> inL = noise(1), inR = noise(2), outL(kFrames), outR(kFrames);
     for (auto _ : state) {
-        vst.render(inL, inR, outL, outR);
+        side.render(inL, inR, outL, outR);
         benchmark::DoNotOptimize(outL.data());
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-
-void BM_Lv2Build(benchmark::State& state) {
-    std::string error;
-    Lv2Side lv2(error);
-    if (lv2.instance == nullptr) return state.SkipWithError(error.c_str());
-    std::vector<float> inL = noise(1), inR = noise(2), outL(kFrames), outR(kFrames);
-    for (auto _ : state) {
-        lv2.render(inL, inR, outL, outR);
-        benchmark::DoNotOptimize(outL.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames);
-}
+void BM_VstBuild(benchmark::State& state) { renderAlone<VstSide>(state); }
+void BM_Lv2Build(benchmark::State& state) { renderAlone<Lv2Side>(state); }
 
 // The two side by side: each iteration renders the same audio through one build, then the
 // other (which goes first alternates), so both meet the same load on a shared machine. The
@@ -123,9 +117,9 @@ void BM_Lv2Build(benchmark::State& state) {
 void BM_Lv2AgainstVst(benchmark::State& state) {
     std::string error;
     VstSide vst(error);
-    if (vst.plugin == nullptr) return state.SkipWithError(error.c_str());
+    if (!vst.ready()) return state.SkipWithError(error.c_str());
     Lv2Side lv2(error);
-    if (lv2.instance == nullptr) return state.SkipWithError(error.c_str());
+    if (!lv2.ready()) return state.SkipWithError(error.c_str());
     std::vector<float> inL = noise(1), inR = noise(2), outL(kFrames), outR(kFrames);
     std::vector<double> ratios;
     bool lv2First = false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "effect/core/calorvane_core.h"
+#include "effect/core/global_settings.h"
 #include "effect/lv2/lv2_ports.h"
 #include "effect/model/param_index.h"
 #include "effect/presets/preset_store.h"
@@ -163,6 +164,10 @@ struct Instance {
                 takeExactValue(*static_cast<const lv2face::ExactValueMessage*>(LV2_ATOM_BODY_CONST(&event->body)));
                 continue;
             }
+            if (event->body.type == globalType && event->body.size == sizeof(lv2face::GlobalSettingMessage)) {
+                takeGlobalSetting(*static_cast<const lv2face::GlobalSettingMessage*>(LV2_ATOM_BODY_CONST(&event->body)));
+                continue;
+            }
             if (event->body.type != stringType) continue;
             const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(&event->body));
             char name[CProgram::kNameLength + 1] = {};
@@ -182,6 +187,14 @@ struct Instance {
         if (i >= exact.size()) return;
         exact[i] = {true, message.portValue, message.normalized, message.fineScale};
         lastValues[i] = NAN;
+    }
+
+    // The editor changed a machine-wide setting: only those six are taken this way.
+    void takeGlobalSetting(const lv2face::GlobalSettingMessage& message) {
+        if (!(message.normalized >= 0 && message.normalized <= 1)) return;
+        for (const GlobalSetting& setting : kGlobalSettingsWriteOrder)
+            if (static_cast<std::uint32_t>(setting.index) == message.parameter)
+                core.setParameter(setting.index, message.normalized);
     }
 
     // The name goes out after a change or a request; otherwise an empty sequence.
@@ -224,7 +237,7 @@ struct Instance {
     int overHoldFrames = 0;
     int overFramesLeft[2] = {0, 0};
     LV2_URID_Map* map = nullptr;
-    LV2_URID stringType = 0, sequenceType = 0, exactType = 0;
+    LV2_URID stringType = 0, sequenceType = 0, exactType = 0, globalType = 0;
     // Set by a restored state or a message; taken by run.
     bool nameToSend = true;
 };
@@ -241,6 +254,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
             instance->stringType = map->map(map->handle, LV2_ATOM__String);
             instance->sequenceType = map->map(map->handle, LV2_ATOM__Sequence);
             instance->exactType = map->map(map->handle, lv2face::kExactValuesKey);
+            instance->globalType = map->map(map->handle, lv2face::kGlobalSettingKey);
         }
         return instance.release();
     } catch (const std::bad_alloc&) {

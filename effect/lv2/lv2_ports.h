@@ -30,6 +30,8 @@ inline constexpr const char* kPresetNameKey = "http://www.kytheral.com/lv2/calor
 // value back (Release 0.31 lies between two floats' worth of 0.59 x), so a preset or a session
 // also carries the normalized value meant for such a port value. See docs/lv2.md.
 inline constexpr const char* kExactValuesKey = "http://www.kytheral.com/lv2/calorvane#exactValues";
+// The atom type of a machine-wide setting the editor changed (GlobalSettingMessage).
+inline constexpr const char* kGlobalSettingKey = "http://www.kytheral.com/lv2/calorvane#globalSetting";
 
 struct PluginIdentity {
     const model::EffectVariant* variant;
@@ -114,6 +116,14 @@ struct ExactValueMessage {
 };
 // Lines that do not parse are left out.
 std::vector<ExactValue> parseExactValues(const std::string& text);
+
+// A machine-wide setting the editor's rear panel changed (meter ballistics, VU reference, over
+// count, knob mode): the processing side takes it at once, as the VST face does; the store
+// keeps it for instances started later.
+struct GlobalSettingMessage {
+    std::uint32_t parameter;  // its parameter index
+    float normalized;
+};
 
 // The FineTune factor the dB ports are read under: 0.125, 0.25, 0.5 or 1 exactly, the factor
 // the effect shows and the renderer's --set reads values under.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "effect/core/calorvane_core.h"
+#include "effect/core/global_settings.h"
 #include "effect/editor/calorvane_editor.h"
 #include "effect/editor/editor_controller.h"
 #include "effect/lv2/lv2_ports.h"
@@ -53,6 +54,7 @@ public:
             eventTransfer = map->map(map->handle, LV2_ATOM__eventTransfer);
             stringType = map->map(map->handle, LV2_ATOM__String);
             exactType = map->map(map->handle, lv2face::kExactValuesKey);
+            globalType = map->map(map->handle, lv2face::kGlobalSettingKey);
         }
         core.setObserver(this);
         core.applyGlobalSettings();
@@ -178,6 +180,8 @@ private:
         const int i = portOf(index);
         if (i < 0 || !std::isfinite(value)) {
             core.setParameter(index, value);
+            if (std::isfinite(value) && isGlobalSetting(index))
+                sendGlobalSetting({static_cast<std::uint32_t>(index), core.getParameter(index)});
             return;
         }
         const ControlPort& port = layout.controls[static_cast<std::size_t>(i)];
@@ -226,6 +230,20 @@ private:
         sendName(name);
     }
 
+    static bool isGlobalSetting(int index) {
+        for (const GlobalSetting& setting : kGlobalSettingsWriteOrder)
+            if (setting.index == index) return true;
+        return false;
+    }
+    void sendGlobalSetting(const lv2face::GlobalSettingMessage& record) {
+        if (!connected || eventTransfer == 0) return;
+        struct {
+            LV2_Atom atom;
+            lv2face::GlobalSettingMessage record;
+        } message{{sizeof(lv2face::GlobalSettingMessage), globalType}, record};
+        write(host, layout.messagesIn, sizeof message, eventTransfer, &message);
+    }
+
     void sendExactValue(const lv2face::ExactValueMessage& record) {
         if (!connected || eventTransfer == 0) return;
         struct {
@@ -263,7 +281,7 @@ private:
     float latency = 0;
     MeterFields levels;
     CalorvaneEditorLink* link = nullptr;
-    LV2_URID eventTransfer = 0, stringType = 0, exactType = 0;
+    LV2_URID eventTransfer = 0, stringType = 0, exactType = 0, globalType = 0;
     bool connected = false;
 };
 

@@ -3,11 +3,13 @@
 // reported latency is taken off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "effect/lv2/lv2_ports.h"
+#include "effect/model/param_index.h"
 #include "effect/presets/factory_presets.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/tools/render_fixture.h"
@@ -389,6 +391,33 @@ TEST_F(Lv2BundleTest, AnExactValueMessageMakesAnEditorsPresetExact) {
     EXPECT_EQ(firstDifference(withMessage, vst), vst.size());
     EXPECT_NE(firstDifference(withoutMessage, vst), vst.size())
         << "the port value alone is a float step off";
+}
+
+// The editor's rear panel sends a machine-wide setting as a message: the running instance takes
+// it at once (a VU reference moves the needle, as it does in the VST face); a message for any
+// other parameter, or out of range, changes nothing.
+TEST_F(Lv2BundleTest, AGlobalSettingMessageReachesTheRunningInstance) {
+    std::vector<float> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.1425f * static_cast<float>(i));
+    const auto needleAfter = [&](const lv2face::GlobalSettingMessage* message) {
+        lv2_host::Instance instance(world, plugin(kMainUri), 44100);
+        EXPECT_TRUE(instance.ok());
+        instance.port("Meters") = 0;    // Pre
+        instance.port("MeterType") = 0;  // VU
+        if (message != nullptr)
+            instance.sendAtom(world.urids.map(lv2face::kGlobalSettingKey), message, sizeof *message);
+        std::vector<float> outLeft, outRight;
+        instance.process(tone, tone, outLeft, outRight);
+        return instance.port("meter_left");
+    };
+    const float untouched = needleAfter(nullptr);
+    EXPECT_GT(untouched, 0.1f);
+    const lv2face::GlobalSettingMessage reference{Param::VuRefer, 0.9f};
+    EXPECT_NE(needleAfter(&reference), untouched);
+    for (const lv2face::GlobalSettingMessage ignored : {lv2face::GlobalSettingMessage{Param::Drive, 0.9f},
+                                                        lv2face::GlobalSettingMessage{Param::VuRefer, 1.5f},
+                                                        lv2face::GlobalSettingMessage{Param::VuRefer, NAN}})
+        EXPECT_EQ(needleAfter(&ignored), untouched) << ignored.parameter << " " << ignored.normalized;
 }
 
 }  // namespace

@@ -227,11 +227,14 @@ public:
     // Queues one atom of any type for the next run's message port.
     void sendAtom(LV2_URID type, const void* body, std::uint32_t size) {
         auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(inBuffer.data());
-        auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<char*>(&sequence->body) + sequence->atom.size);
+        // Addressed from the buffer itself (the sequence's body starts after its atom header),
+        // so the compiler sees the room behind the event's header.
+        char* const at = reinterpret_cast<char*>(inBuffer.data()) + sizeof(LV2_Atom) + sequence->atom.size;
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(at);
         event->time.frames = 0;
         event->body.type = type;
         event->body.size = size;
-        std::memcpy(LV2_ATOM_BODY(&event->body), body, size);
+        std::memcpy(at + sizeof(LV2_Atom_Event), body, size);
         sequence->atom.size += lv2_atom_pad_size(static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + size));
     }
     std::uint32_t portIndex(const std::string& symbol) const { return symbols.at(symbol); }

@@ -121,6 +121,11 @@ protected:
             atom->type == self->world.urids.map(lv2face::kExactValuesKey) &&
             atom->size == sizeof(lv2face::ExactValueMessage))
             self->exactValues.push_back(*static_cast<const lv2face::ExactValueMessage*>(LV2_ATOM_BODY_CONST(atom)));
+        if (format == self->world.urids.map(LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom) &&
+            atom->type == self->world.urids.map(lv2face::kGlobalSettingKey) &&
+            atom->size == sizeof(lv2face::GlobalSettingMessage))
+            self->globalSettings.push_back(
+                *static_cast<const lv2face::GlobalSettingMessage*>(LV2_ATOM_BODY_CONST(atom)));
     }
     // The processing side's answer with a name, as the host passes it on.
     void sendName(LV2UI_Handle handle, const std::string& name) {
@@ -162,6 +167,7 @@ protected:
     std::vector<PortWrite> touches;
     std::vector<std::string> messages;
     std::vector<lv2face::ExactValueMessage> exactValues;
+    std::vector<lv2face::GlobalSettingMessage> globalSettings;
 };
 
 TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
@@ -203,6 +209,24 @@ TEST_F(Lv2UiTest, EmbedsInTheParentAndAClickComesBackAsAPortWrite) {
 
     descriptor->cleanup(handle);
     EXPECT_EQ(driver->firstChild(host), 0u) << "closing removes the child window";
+}
+
+// A machine-wide setting changed on the rear panel goes to the processing side as a message
+// (no port carries it), so the running instance takes it as the VST face's does.
+TEST_F(Lv2UiTest, RearPanelSettingsReachTheProcessingSide) {
+    LV2UI_Handle handle = open(host);
+    ASSERT_NE(handle, nullptr);
+    const std::uintptr_t child = driver->firstChild(host);
+    const layout::PixelRect flip = layout::frontRect(layout::tag::FrontPanelSwitch, layout::Kind::PanelSwitch);
+    driver->sendButtonPress(child, static_cast<int>(flip.centreX()), static_cast<int>(flip.centreY()), 1);
+    idle->idle(handle);
+    const layout::PixelRect knobMode = layout::rearRect(Param::KnobMode, layout::Kind::StockSlideSwitch);
+    driver->sendButtonPress(child, static_cast<int>(knobMode.centreX()), knobMode.bottom - 3, 1);
+    ASSERT_TRUE(idleUntil(handle, [&] { return !globalSettings.empty(); }));
+    EXPECT_EQ(globalSettings.back().parameter, static_cast<std::uint32_t>(Param::KnobMode));
+    EXPECT_EQ(globalSettings.back().normalized, 1.0f);
+    EXPECT_TRUE(writes.empty()) << "no port changes";
+    descriptor->cleanup(handle);
 }
 
 // The scale a host offers (ui:scaleFactor) sizes the editor: the host is asked for the scaled

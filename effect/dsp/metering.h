@@ -60,7 +60,8 @@ struct MeterChannel {
 // Both channels' meters in the two lanes of a vector, in registers for a sub-block and stored
 // back after it, so the kernels' sample loops carry them at the cost of a few vector operations.
 // Each lane computes what one channel's meter computes alone (same operations in the same
-// order, no fused multiply-add); the branches are selects, the setup's choices are constant.
+// order, no fused multiply-add); a channel's branches are selects between lanes, and the
+// setup's choices are constant through the sub-block.
 class MeterLanes {
 public:
     MeterLanes(const MeterSetup& setup, const std::array<MeterChannel, 2>& channels)

@@ -552,8 +552,16 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     band[c][HighBand] = high[c];
                 }
             }
-            for (int b = 0; b < BandCount; ++b)
-                for (int c = 0; c < channels; ++c) bandLook[bandAt(static_cast<int>(w), c, b)] = band[c][b];
+            if constexpr (mono) {
+                for (int b = 0; b < BandCount; ++b) bandLook[bandAt(static_cast<int>(w), 0, b)] = band[0][b];
+            } else {
+                // The frame's six values formed in registers and stored as two vectors.
+                const Double4 first{band[0][LowBand], band[0][MidBand], band[0][HighBand], band[1][LowBand]};
+                const Double2 second{band[1][MidBand], band[1][HighBand]};
+                static_assert(LowBand == 0 && MidBand == 1 && HighBand == 2);
+                std::memcpy(&bandLook[bandAt(static_cast<int>(w), 0, 0)], &first, sizeof first);
+                std::memcpy(&bandLook[bandAt(static_cast<int>(w), 1, MidBand)], &second, sizeof second);
+            }
             // Each detector's peaks in the lanes of one vector (the spare lane repeats the low
             // band, as the detector's vector does), formed in registers: stored one lane at a
             // time, a vector could not be read back until the stores had left.

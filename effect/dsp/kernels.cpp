@@ -431,8 +431,8 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     }
 }
 
-// Three passes per chunk, as in the single-band kernels: filters and band peaks, then the
-// three band detectors side by side, then the sum, the final stage, mix and output.
+// Passes per chunk, as in the single-band kernels: filters and band peaks, then the three band
+// detectors side by side, then the sum, the limiter's detectors, its gains, mix and output.
 template <SignalPath::Layout layout>
 void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     constexpr bool mono = layout == Layout::Mono;
@@ -481,6 +481,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     // Per channel: the processed signal and the gain the meters show.
     double* processed[2] = {stageScratch[6].data(), stageScratch[7].data()};
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
+    // Per final detector: the peak it sees, then the limiter's gain.
+    double* finalPeak[2] = {stageScratch[0].data(), stageScratch[1].data()};
     // Filter states live in locals for the sub-block and are stored back after it; the
     // coefficients are read from the settings and never stored.
     const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
@@ -605,14 +607,13 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         }
     };
 
-    // 3. Sum of the gained bands and the final stage: the processed signal.
-    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
+    // 3. Sum of the gained bands into the final stage's ring, and the peak each final detector
+    //    sees (brick-wall limiter only).
+    const auto sumPass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const auto w = static_cast<std::size_t>(write);
             const auto rPeak = static_cast<std::size_t>(readPeak);
-            const auto rBand = static_cast<std::size_t>(readBand);
-            offset = -offset;
 
             double sum[2] = {0, 0};
             double smallestGain[2] = {1e300, 1e300};
@@ -623,9 +624,6 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     smallestGain[c] = std::min(smallestGain[c], gain);
                 }
             }
-
-            // Brick-wall limiter on the sum, or just its delay.
-            double finalGain[2] = {1, 1};
             for (int c = 0; c < channels; ++c) sumRing[c][w] = sum[c];
             if (brickwall) {
                 for (int det = 0; det < detectors; ++det) {
@@ -633,30 +631,59 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     for (int c = 0; c < channels; ++c)
                         if (!unlinked || c == det)
                             peakInput = std::max(peakInput, std::fabs(kDetectorHeadroom * sum[c]));
-                    const double peak = maxima[static_cast<std::size_t>(MaxLeft + det)].push(
-                                            peakInput, d.bandWindow + 2) +
-                                        kDetectorFloor + offset;
-                    double& e = envelope[static_cast<std::size_t>(finalEnvelope[det])];
-                    const Double2 levels = finalSmoothing[det].process(Double2{peak, peak});
-                    // No floor here: the gain is 1 until the envelope passes full scale.
-                    e = followEnvelope(e, peak, d.bandAttackCoef, d.finalReleaseCoef, autoRelease,
-                                       kFinalStage, levels[0], levels[1]);
-                    finalGain[det] = e < 1 ? 1 : 1 / e;
+                    finalPeak[det][k] = peakInput;
                 }
-                if constexpr (!unlinked) finalGain[1] = finalGain[0];
-                for (int c = 0; c < channels; ++c) processed[c][k] = clampUnit(sumRing[c][rBand] * finalGain[c]);
-            } else {
-                for (int c = 0; c < channels; ++c) processed[c][k] = sumRing[c][rBand];
             }
-            for (int c = 0; c < 2; ++c) processedGain[c][k] = smallestGain[c] * finalGain[c];
+            for (int c = 0; c < 2; ++c) processedGain[c][k] = smallestGain[c];
 
             write = (write + 1) & detectorMask;
             readPeak = (readPeak + 1) & detectorMask;
+        }
+    };
+
+    // 4. The brick-wall limiter's detectors, the only long recursion of the final stage, each
+    //    in a short loop of its own with its state in locals: peaks become gains, in place.
+    const auto limiterPass = [&](int count, double chunkOffset) __attribute__((always_inline)) {
+        for (int det = 0; det < detectors; ++det) {
+            SlidingMaximum& maximum = maxima[static_cast<std::size_t>(MaxLeft + det)];
+            SmoothingPair smoothingPair = finalSmoothing[det];
+            double e = envelope[static_cast<std::size_t>(finalEnvelope[det])];
+            double* peaks = finalPeak[det];
+            double chain = chunkOffset;
+            for (int i = 0; i < count; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                chain = -chain;
+                const double peak = maximum.push(peaks[k], d.bandWindow + 2) + kDetectorFloor + chain;
+                const Double2 levels = smoothingPair.process(Double2{peak, peak});
+                // No floor here: the gain is 1 until the envelope passes full scale.
+                e = followEnvelope(e, peak, d.bandAttackCoef, d.finalReleaseCoef, autoRelease, kFinalStage,
+                                   levels[0], levels[1]);
+                peaks[k] = e < 1 ? 1 : 1 / e;
+            }
+            finalSmoothing[det] = smoothingPair;
+            envelope[static_cast<std::size_t>(finalEnvelope[det])] = e;
+        }
+    };
+
+    // 5. The limiter's gains on the delayed sum, or just its delay: the processed signal.
+    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
+        for (int i = 0; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const auto rBand = static_cast<std::size_t>(readBand);
+            if (brickwall) {
+                double finalGain[2];
+                for (int det = 0; det < detectors; ++det) finalGain[det] = finalPeak[det][k];
+                if constexpr (!unlinked) finalGain[1] = finalGain[0];
+                for (int c = 0; c < channels; ++c) processed[c][k] = clampUnit(sumRing[c][rBand] * finalGain[c]);
+                for (int c = 0; c < 2; ++c) processedGain[c][k] = processedGain[c][k] * finalGain[c];
+            } else {
+                for (int c = 0; c < channels; ++c) processed[c][k] = sumRing[c][rBand];
+            }
             readBand = (readBand + 1) & detectorMask;
         }
     };
 
-    // 4. Dry and wet rings, mix, output gain and meters.
+    // 6. Dry and wet rings, mix, output gain and meters.
     const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
@@ -728,7 +755,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         const double chunkOffset = offset;
         filterPass(first, count);
         detectorPass(count, chunkOffset);
-        offset = chunkOffset;
+        sumPass(count);
+        if (brickwall) limiterPass(count, chunkOffset);
         finalStagePass(count);
         offset = chunkOffset;
         outputPass(first, count);

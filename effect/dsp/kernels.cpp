@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effect/dsp/detector_lanes.h"
-#include "effect/dsp/paired_filters.h"
+#include "effect/dsp/filter_lanes.h"
 #include "effect/dsp/signal_path.h"
 #include "effect/dsp/transfer_curve.h"
 
@@ -275,6 +275,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     };
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
     PairedChannelFilters paired(coefficients, filters[0], filters[1]);  // stereo: both channels in two lanes
+    const Double4 adjust{lowAdjust, lowAdjust, highAdjust, highAdjust};
 
     // 1. Filters into the look-ahead rings; the peak each detector sees.
     const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
@@ -290,9 +291,10 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
             } else {
                 const Double2 x = pairOf(inputLeft[frame], inputRight[frame]) + offset;
                 const Double2 y = paired.highPass15.process(x, offset);
-                const Double2 lowSplit = paired.lowSplit.process(y, offset);
-                const Double2 highSplit = paired.highSplit.process(y, offset);
-                const Double2 z = y + (y - lowSplit) * lowAdjust + (y - highSplit) * highAdjust;
+                // (y - lowSplit) * lowAdjust and (y - highSplit) * highAdjust, in one vector each step.
+                const Double4 ys{y[0], y[1], y[0], y[1]};
+                const Double4 adjusted = (ys - paired.splits.process(y, offset)) * adjust;
+                const Double2 z = y + lowHalf(adjusted) + highHalf(adjusted);
                 lookLeft[w] = z[0];
                 lookRight[w] = z[1];
                 const Double2 scaled = kDetectorHeadroom * z;
@@ -520,6 +522,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         {bandFastCoefficients[1], bandSlowCoefficients[1], bandFast[1], bandSlow[1], bandEnvelopes[1],
          d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat}};
     PairedChannelFilters paired(coefficients, channel[0], channel[1]);
+    const Double4 adjust{v.lowAdjustGain, v.lowAdjustGain, v.highAdjustGain, v.highAdjustGain};
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
 
     // 1. High-pass and band split per channel; each band into its look-ahead ring.
@@ -543,11 +546,14 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             } else {
                 const Double2 x = pairOf(inputLeft[frame], inputRight[frame]) + offset;
                 const Double2 y = paired.highPass15.process(x, offset);
-                const Double2 highPassed = paired.lowSplit.process(y, offset);
-                const Double2 lowPassed = paired.highSplit.process(y, offset);
-                const Double2 low = (y - highPassed) * v.lowAdjustGain;
-                const Double2 high = (y - lowPassed) * v.highAdjustGain;
-                const Double2 mid = highPassed - (y - lowPassed);
+                // The low splits pass the highs and the high splits the lows: y minus each is the
+                // low and high band before their gains, in one vector.
+                const Double4 split = paired.splits.process(y, offset);
+                const Double4 rest = Double4{y[0], y[1], y[0], y[1]} - split;
+                const Double4 adjusted = rest * adjust;
+                const Double2 low = lowHalf(adjusted);
+                const Double2 high = highHalf(adjusted);
+                const Double2 mid = lowHalf(split) - highHalf(rest);
                 for (int c = 0; c < 2; ++c) {
                     band[c][LowBand] = low[c];
                     band[c][MidBand] = mid[c];

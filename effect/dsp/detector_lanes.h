@@ -5,10 +5,8 @@
 #pragma once
 
 #include "effect/dsp/biquad.h"
-#include "effect/dsp/paired_filters.h"
+#include "effect/dsp/filter_lanes.h"
 #include "effect/dsp/transfer_curve.h"
-
-using Double4 = double __attribute__((vector_size(32)));
 
 inline Double4 broadcast(double x) { return Double4{x, x, x, x}; }
 

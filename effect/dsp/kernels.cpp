@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effect/dsp/detector_lanes.h"
-#include "effect/dsp/paired_filters.h"
+#include "effect/dsp/filter_lanes.h"
 #include "effect/dsp/signal_path.h"
 #include "effect/dsp/transfer_curve.h"
 
@@ -275,6 +275,7 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     };
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
     PairedChannelFilters paired(coefficients, filters[0], filters[1]);  // stereo: both channels in two lanes
+    const Double4 adjust{lowAdjust, lowAdjust, highAdjust, highAdjust};
 
     // 1. Filters into the look-ahead rings; the peak each detector sees.
     const auto filterPass = [&](int first, int count) __attribute__((always_inline)) {
@@ -290,9 +291,10 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
             } else {
                 const Double2 x = pairOf(inputLeft[frame], inputRight[frame]) + offset;
                 const Double2 y = paired.highPass15.process(x, offset);
-                const Double2 lowSplit = paired.lowSplit.process(y, offset);
-                const Double2 highSplit = paired.highSplit.process(y, offset);
-                const Double2 z = y + (y - lowSplit) * lowAdjust + (y - highSplit) * highAdjust;
+                // (y - lowSplit) * lowAdjust and (y - highSplit) * highAdjust, in one vector each step.
+                const Double4 ys{y[0], y[1], y[0], y[1]};
+                const Double4 adjusted = (ys - paired.splits.process(y, offset)) * adjust;
+                const Double2 z = y + lowHalf(adjusted) + highHalf(adjusted);
                 lookLeft[w] = z[0];
                 lookRight[w] = z[1];
                 const Double2 scaled = kDetectorHeadroom * z;
@@ -431,8 +433,8 @@ void SignalPath::processSingle(int frames, const MeterSetup& meter) {
     }
 }
 
-// Three passes per chunk, as in the single-band kernels: filters and band peaks, then the
-// three band detectors side by side, then the sum, the final stage, mix and output.
+// Passes per chunk, as in the single-band kernels: filters and band peaks, then the three band
+// detectors side by side, then the sum, the limiter's detectors, its gains, mix and output.
 template <SignalPath::Layout layout>
 void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     constexpr bool mono = layout == Layout::Mono;
@@ -481,6 +483,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
     // Per channel: the processed signal and the gain the meters show.
     double* processed[2] = {stageScratch[6].data(), stageScratch[7].data()};
     double* processedGain[2] = {stageScratch[8].data(), stageScratch[9].data()};
+    // Per final detector: the peak it sees, then the limiter's gain.
+    double* finalPeak[2] = {stageScratch[0].data(), stageScratch[1].data()};
     // Filter states live in locals for the sub-block and are stored back after it; the
     // coefficients are read from the settings and never stored.
     const ChannelCoefficients coefficients = active.channel;  // a local: no store can alias it
@@ -518,6 +522,7 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         {bandFastCoefficients[1], bandSlowCoefficients[1], bandFast[1], bandSlow[1], bandEnvelopes[1],
          d.attackCoef, d.bandReleaseCoef, bandRelease, v.bandSat}};
     PairedChannelFilters paired(coefficients, channel[0], channel[1]);
+    const Double4 adjust{v.lowAdjustGain, v.lowAdjustGain, v.highAdjustGain, v.highAdjustGain};
     const MonoSources sources = monoSources(routing, inputLeft.data(), inputRight.data());
 
     // 1. High-pass and band split per channel; each band into its look-ahead ring.
@@ -541,19 +546,30 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
             } else {
                 const Double2 x = pairOf(inputLeft[frame], inputRight[frame]) + offset;
                 const Double2 y = paired.highPass15.process(x, offset);
-                const Double2 highPassed = paired.lowSplit.process(y, offset);
-                const Double2 lowPassed = paired.highSplit.process(y, offset);
-                const Double2 low = (y - highPassed) * v.lowAdjustGain;
-                const Double2 high = (y - lowPassed) * v.highAdjustGain;
-                const Double2 mid = highPassed - (y - lowPassed);
+                // The low splits pass the highs and the high splits the lows: y minus each is the
+                // low and high band before their gains, in one vector.
+                const Double4 split = paired.splits.process(y, offset);
+                const Double4 rest = Double4{y[0], y[1], y[0], y[1]} - split;
+                const Double4 adjusted = rest * adjust;
+                const Double2 low = lowHalf(adjusted);
+                const Double2 high = highHalf(adjusted);
+                const Double2 mid = lowHalf(split) - highHalf(rest);
                 for (int c = 0; c < 2; ++c) {
                     band[c][LowBand] = low[c];
                     band[c][MidBand] = mid[c];
                     band[c][HighBand] = high[c];
                 }
             }
-            for (int b = 0; b < BandCount; ++b)
-                for (int c = 0; c < channels; ++c) bandLook[bandAt(static_cast<int>(w), c, b)] = band[c][b];
+            if constexpr (mono) {
+                for (int b = 0; b < BandCount; ++b) bandLook[bandAt(static_cast<int>(w), 0, b)] = band[0][b];
+            } else {
+                // The frame's six values formed in registers and stored as two vectors.
+                const Double4 first{band[0][LowBand], band[0][MidBand], band[0][HighBand], band[1][LowBand]};
+                const Double2 second{band[1][MidBand], band[1][HighBand]};
+                static_assert(LowBand == 0 && MidBand == 1 && HighBand == 2);
+                std::memcpy(&bandLook[bandAt(static_cast<int>(w), 0, 0)], &first, sizeof first);
+                std::memcpy(&bandLook[bandAt(static_cast<int>(w), 1, MidBand)], &second, sizeof second);
+            }
             // Each detector's peaks in the lanes of one vector (the spare lane repeats the low
             // band, as the detector's vector does), formed in registers: stored one lane at a
             // time, a vector could not be read back until the stores had left.
@@ -597,14 +613,13 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         }
     };
 
-    // 3. Sum of the gained bands and the final stage: the processed signal.
-    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
+    // 3. Sum of the gained bands into the final stage's ring, and the peak each final detector
+    //    sees (brick-wall limiter only).
+    const auto sumPass = [&](int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const auto w = static_cast<std::size_t>(write);
             const auto rPeak = static_cast<std::size_t>(readPeak);
-            const auto rBand = static_cast<std::size_t>(readBand);
-            offset = -offset;
 
             double sum[2] = {0, 0};
             double smallestGain[2] = {1e300, 1e300};
@@ -615,9 +630,6 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     smallestGain[c] = std::min(smallestGain[c], gain);
                 }
             }
-
-            // Brick-wall limiter on the sum, or just its delay.
-            double finalGain[2] = {1, 1};
             for (int c = 0; c < channels; ++c) sumRing[c][w] = sum[c];
             if (brickwall) {
                 for (int det = 0; det < detectors; ++det) {
@@ -625,30 +637,59 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
                     for (int c = 0; c < channels; ++c)
                         if (!unlinked || c == det)
                             peakInput = std::max(peakInput, std::fabs(kDetectorHeadroom * sum[c]));
-                    const double peak = maxima[static_cast<std::size_t>(MaxLeft + det)].push(
-                                            peakInput, d.bandWindow + 2) +
-                                        kDetectorFloor + offset;
-                    double& e = envelope[static_cast<std::size_t>(finalEnvelope[det])];
-                    const Double2 levels = finalSmoothing[det].process(Double2{peak, peak});
-                    // No floor here: the gain is 1 until the envelope passes full scale.
-                    e = followEnvelope(e, peak, d.bandAttackCoef, d.finalReleaseCoef, autoRelease,
-                                       kFinalStage, levels[0], levels[1]);
-                    finalGain[det] = e < 1 ? 1 : 1 / e;
+                    finalPeak[det][k] = peakInput;
                 }
-                if constexpr (!unlinked) finalGain[1] = finalGain[0];
-                for (int c = 0; c < channels; ++c) processed[c][k] = clampUnit(sumRing[c][rBand] * finalGain[c]);
-            } else {
-                for (int c = 0; c < channels; ++c) processed[c][k] = sumRing[c][rBand];
             }
-            for (int c = 0; c < 2; ++c) processedGain[c][k] = smallestGain[c] * finalGain[c];
+            for (int c = 0; c < 2; ++c) processedGain[c][k] = smallestGain[c];
 
             write = (write + 1) & detectorMask;
             readPeak = (readPeak + 1) & detectorMask;
+        }
+    };
+
+    // 4. The brick-wall limiter's detectors, the only long recursion of the final stage, each
+    //    in a short loop of its own with its state in locals: peaks become gains, in place.
+    const auto limiterPass = [&](int count, double chunkOffset) __attribute__((always_inline)) {
+        for (int det = 0; det < detectors; ++det) {
+            SlidingMaximum& maximum = maxima[static_cast<std::size_t>(MaxLeft + det)];
+            SmoothingPair smoothingPair = finalSmoothing[det];
+            double e = envelope[static_cast<std::size_t>(finalEnvelope[det])];
+            double* peaks = finalPeak[det];
+            double chain = chunkOffset;
+            for (int i = 0; i < count; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                chain = -chain;
+                const double peak = maximum.push(peaks[k], d.bandWindow + 2) + kDetectorFloor + chain;
+                const Double2 levels = smoothingPair.process(Double2{peak, peak});
+                // No floor here: the gain is 1 until the envelope passes full scale.
+                e = followEnvelope(e, peak, d.bandAttackCoef, d.finalReleaseCoef, autoRelease, kFinalStage,
+                                   levels[0], levels[1]);
+                peaks[k] = e < 1 ? 1 : 1 / e;
+            }
+            finalSmoothing[det] = smoothingPair;
+            envelope[static_cast<std::size_t>(finalEnvelope[det])] = e;
+        }
+    };
+
+    // 5. The limiter's gains on the delayed sum, or just its delay: the processed signal.
+    const auto finalStagePass = [&](int count) __attribute__((always_inline)) {
+        for (int i = 0; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const auto rBand = static_cast<std::size_t>(readBand);
+            if (brickwall) {
+                double finalGain[2];
+                for (int det = 0; det < detectors; ++det) finalGain[det] = finalPeak[det][k];
+                if constexpr (!unlinked) finalGain[1] = finalGain[0];
+                for (int c = 0; c < channels; ++c) processed[c][k] = clampUnit(sumRing[c][rBand] * finalGain[c]);
+                for (int c = 0; c < 2; ++c) processedGain[c][k] = processedGain[c][k] * finalGain[c];
+            } else {
+                for (int c = 0; c < channels; ++c) processed[c][k] = sumRing[c][rBand];
+            }
             readBand = (readBand + 1) & detectorMask;
         }
     };
 
-    // 4. Dry and wet rings, mix, output gain and meters.
+    // 6. Dry and wet rings, mix, output gain and meters.
     const auto outputPass = [&](int first, int count) __attribute__((always_inline)) {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(first + i);
@@ -720,7 +761,8 @@ void SignalPath::processMulti(int frames, const MeterSetup& meter) {
         const double chunkOffset = offset;
         filterPass(first, count);
         detectorPass(count, chunkOffset);
-        offset = chunkOffset;
+        sumPass(count);
+        if (brickwall) limiterPass(count, chunkOffset);
         finalStagePass(count);
         offset = chunkOffset;
         outputPass(first, count);

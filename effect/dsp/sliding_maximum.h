@@ -43,12 +43,22 @@ public:
 
 private:
     // The block just filled becomes the previous block: its suffix maxima, newest last.
+    // The running maximum stays in a register, and the ring is walked in at most two
+    // contiguous stretches (newest back to the ring's start, then from its end).
     [[gnu::noinline]] void closeBlock() {
         suffix[static_cast<std::size_t>(length)] = 0;
-        int at = newest;
-        for (int j = length - 1; j >= 0; --j) {
-            suffix[static_cast<std::size_t>(j)] = std::max(history[static_cast<std::size_t>(at)], suffix[static_cast<std::size_t>(j + 1)]);
-            at = at == 0 ? capacity - 1 : at - 1;
+        double later = 0;
+        int j = length;
+        int from = newest;
+        int stretch = std::min(length, newest + 1);
+        for (;;) {
+            for (const int end = j - stretch; j > end; --from) {
+                later = std::max(history[static_cast<std::size_t>(from)], later);
+                suffix[static_cast<std::size_t>(--j)] = later;
+            }
+            if (j == 0) break;
+            from = capacity - 1;
+            stretch = j;
         }
         position = 0;
     }
@@ -108,21 +118,35 @@ public:
 
 private:
     using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+    using Half = double __attribute__((vector_size(2 * sizeof(double))));
 
     static double* at(std::vector<double>& values, int index) {
         return values.data() + static_cast<std::size_t>(index) * kLanes;
     }
 
+    // As SlidingMaximum::closeBlock: the running maxima in registers, the ring walked in at
+    // most two contiguous stretches.
     [[gnu::noinline]] void closeBlock() {
         std::fill_n(at(suffix, length), kLanes, 0.0);
+        // Two halves of two lanes: this function is built for the baseline processor, where a
+        // four-lane vector would round-trip through the stack on every step.
+        Half later[2] = {};
+        int j = length;
         int from = newest;
-        for (int j = length - 1; j >= 0; --j) {
-            Lanes peak, later;
-            std::memcpy(&peak, at(history, from), sizeof peak);
-            std::memcpy(&later, at(suffix, j + 1), sizeof later);
-            const Lanes larger = peak < later ? later : peak;
-            std::memcpy(at(suffix, j), &larger, sizeof larger);
-            from = from == 0 ? capacity - 1 : from - 1;
+        int stretch = std::min(length, newest + 1);
+        for (;;) {
+            for (const int end = j - stretch; j > end; --from) {
+                double* out = at(suffix, --j);
+                for (int h = 0; h < 2; ++h) {
+                    Half peak;
+                    std::memcpy(&peak, at(history, from) + 2 * h, sizeof peak);
+                    later[h] = peak < later[h] ? later[h] : peak;
+                    std::memcpy(out + 2 * h, &later[h], sizeof later[h]);
+                }
+            }
+            if (j == 0) break;
+            from = capacity - 1;
+            stretch = j;
         }
         position = 0;
     }

@@ -92,51 +92,64 @@ template <int vectors>
     firAvxTail(copies, p, i, count, taps, out);
 }
 
-// As firAvxRun, 8 lanes, the loads starting on 32-byte boundaries; but vector v runs 8 taps
-// behind vector v - 1. At step t it takes tap t - 8v, whose newer samples start at p + 64 + t
-// for every vector, so one load serves all the vectors at a step (their older samples, from
-// p + 63 - t + 16v, differ): about three loads where there were four. Each output's sum still
-// takes its taps in order, j = 0 .. 63. The steps go in phases of 8, each with a constant set
-// of vectors.
-template <int vectors, int phase>
+// As firAvxRun, 8 lanes, the loads starting on 32-byte boundaries; the vectors go in `groups`
+// of `width` neighbouring vectors, and each group runs 8 * width taps behind the one before.
+// At step t, vector u of group g takes tap j = t - 8 * width * g: all vectors of a group share
+// that tap, and vector u of every group finds its newer samples at p + 8u + 64 + t, so one load
+// serves it in all groups (the older samples, from p + 16 * width * g + 8u + 63 - t, differ).
+// Per vector and step that is 1 + 1/width + 1/groups loads instead of 2 + 1/8; 2 x 4 measured
+// fastest. Each output's sum still takes its taps in order, j = 0 .. 63. The steps go in
+// phases of 8 * width, each with a constant set of groups.
+template <int width, int groups, int phase>
 [[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phase(const double* copies, int p,
                                                                        const double* taps,
-                                                                       __m512d (&sum)[vectors]) {
-    constexpr int first = std::max(0, phase - 7);
-    constexpr int last = std::min(vectors - 1, phase);
-    for (int t = 8 * phase; t < 8 * phase + 8; ++t) {
-        const __m512d newer = _mm512_loadu_pd(alignedRun(copies, p + 64 + t));
-        const double* const older = alignedRun(copies, p + 63 - t);
+                                                                       __m512d (&sum)[width * groups]) {
+    constexpr int lag = 8 * width;  // taps between one group and the next
+    constexpr int first = std::max(0, phase - (COversampler::kOddTaps / lag - 1));
+    constexpr int last = std::min(groups - 1, phase);
+    for (int t = lag * phase; t < lag * phase + lag; ++t) {
+        __m512d newer[width];
 #pragma GCC unroll 8
-        for (int v = first; v <= last; ++v)
-            sum[v] = _mm512_add_pd(sum[v], _mm512_mul_pd(_mm512_set1_pd(taps[t - 8 * v]),
-                                                         _mm512_add_pd(newer, _mm512_loadu_pd(older + 16 * v))));
+        for (int u = 0; u < width; ++u) newer[u] = _mm512_loadu_pd(alignedRun(copies, p + 8 * u + 64 + t));
+#pragma GCC unroll 8
+        for (int g = first; g <= last; ++g) {
+            const __m512d tap = _mm512_set1_pd(taps[t - lag * g]);
+            const double* const older = alignedRun(copies, p + 2 * lag * g + 63 - t);
+#pragma GCC unroll 8
+            for (int u = 0; u < width; ++u) {
+                __m512d& s = sum[g * width + u];
+                s = _mm512_add_pd(s, _mm512_mul_pd(tap, _mm512_add_pd(newer[u], _mm512_loadu_pd(older + 8 * u))));
+            }
+        }
     }
 }
 
-template <int vectors, int... phases>
+template <int width, int groups, int... phases>
 [[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phases(const double* copies, int p,
                                                                         const double* taps,
-                                                                        __m512d (&sum)[vectors],
+                                                                        __m512d (&sum)[width * groups],
                                                                         std::integer_sequence<int, phases...>) {
-    (firAvx512Phase<vectors, phases>(copies, p, taps, sum), ...);
+    (firAvx512Phase<width, groups, phases>(copies, p, taps, sum), ...);
 }
 
-template <int vectors>
+// width * groups * 8 neighbouring outputs from position p on.
+template <int width, int groups>
 [[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const double* copies, int p,
                                                                      const double* taps, double* out) {
+    constexpr int vectors = width * groups;
+    constexpr int phases = groups + COversampler::kOddTaps / (8 * width) - 1;
     __m512d sum[vectors];
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) sum[v] = _mm512_setzero_pd();
-    firAvx512Phases(copies, p, taps, sum, std::make_integer_sequence<int, vectors + 7>{});
+    firAvx512Phases<width, groups>(copies, p, taps, sum, std::make_integer_sequence<int, phases>{});
 #pragma GCC unroll 8
     for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(out + 8 * v, sum[v]);
 }
 
 [[gnu::target("avx512f")]] void firAvx512(const double* copies, int p, int count, const double* taps, double* out) {
     int i = 0;
-    for (; i + 64 <= count; i += 64) firAvx512Run<8>(copies, p + i, taps, out + i);
-    for (; i + 32 <= count; i += 32) firAvx512Run<4>(copies, p + i, taps, out + i);
+    for (; i + 64 <= count; i += 64) firAvx512Run<2, 4>(copies, p + i, taps, out + i);
+    for (; i + 32 <= count; i += 32) firAvx512Run<2, 2>(copies, p + i, taps, out + i);
     firAvxTail(copies, p, i, count, taps, out);
 }
 

@@ -184,6 +184,18 @@ using Lanes = double __attribute__((vector_size(32)));
 
 [[gnu::always_inline]] inline void storeLanes(double* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 
+// Eight doubles, for the passes around the AVX-512 filter loop: its outputs are read back in
+// loads of the size it stored them.
+using WideLanes = double __attribute__((vector_size(64)));
+
+[[gnu::always_inline]] inline WideLanes loadWide(const double* from) {
+    WideLanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+[[gnu::always_inline]] inline void storeWide(double* to, WideLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
 // count samples to each of the destinations, read once.
 template <int destinations>
 [[gnu::always_inline]] inline void copyTo(double* const (&to)[destinations], const double* from, int count) {
@@ -306,6 +318,12 @@ template <COversampler::FilterPath filterPath>
     // The shuffles are worth it only in the vector builds: without AVX the compiler takes
     // these vectors apart again.
     int i = 0;
+    if constexpr (filterPath == FilterPath::Avx512) for (; i + 8 <= n; i += 8) {
+        const WideLanes between = loadWide(interpolated.data() + i);
+        const WideLanes on = centre * loadWide(history + i);
+        storeWide(block + 2 * i, __builtin_shufflevector(between, on, 0, 8, 1, 9, 2, 10, 3, 11));
+        storeWide(block + 2 * i + 8, __builtin_shufflevector(between, on, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
     if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes between = loadLanes(interpolated.data() + i);
         const Lanes on = centre * loadLanes(history + i);
@@ -324,6 +342,12 @@ template <COversampler::FilterPath filterPath>
 [[gnu::always_inline]] inline void COversampler::downsampleOn(double* block, int n) {
     double* const odds = downOdd.append(n);
     int i = 0;
+    if constexpr (filterPath == FilterPath::Avx512) for (; i + 8 <= n; i += 8) {
+        const WideLanes first = loadWide(block + 2 * i);
+        const WideLanes second = loadWide(block + 2 * i + 8);
+        storeWide(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14));
+        storeWide(odds + i, __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15));
+    }
     if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes first = loadLanes(block + 2 * i);
         const Lanes second = loadLanes(block + 2 * i + 4);
@@ -343,6 +367,9 @@ template <COversampler::FilterPath filterPath>
     const double centre = kDownsamplingTable[0];
     const double* odd = downOdd.from(n + 64);  // odd sample i-65 for i = 0 .. n-1
     i = 0;
+    if constexpr (filterPath == FilterPath::Avx512)
+        for (; i + 8 <= n; i += 8)
+            storeWide(block + i, centre * loadWide(odd + i) + loadWide(interpolated.data() + i));
     if constexpr (filterPath != FilterPath::Plain)
         for (; i + 4 <= n; i += 4)
             storeLanes(block + i, centre * loadLanes(odd + i) + loadLanes(interpolated.data() + i));

@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     std::mt19937 random(1);
     std::normal_distribution<float> noise(0, 0.3f);
     std::vector<float> inL(kFrames), inR(kFrames), outL(kFrames), outR(kFrames);
-    for (std::size_t i = 0; i < inL.size(); ++i) inL[i] = noise(random), inR[i] = noise(random);
+    for (std::size_t i = 0; i < inL.size(); ++i) {
+        inL[i] = noise(random);
+        inR[i] = noise(random);
+    }
     float* inputs[2] = {inL.data(), inR.data()};
     float* outputs[2] = {outL.data(), outR.data()};
 

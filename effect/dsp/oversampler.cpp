@@ -175,26 +175,19 @@ bool supports(COversampler::FilterPath path) {
 // Four doubles at a time, one vector of the width the caller is compiled for (two halves in
 // the plain build); only ever a local, never an argument.
 using Lanes = double __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline Lanes loadLanes(const double* from) {
-    Lanes lanes;
-    std::memcpy(&lanes, from, sizeof lanes);
-    return lanes;
-}
-
-[[gnu::always_inline]] inline void storeLanes(double* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
-
 // Eight doubles, for the passes around the AVX-512 filter loop: its outputs are read back in
 // loads of the size it stored them.
 using WideLanes = double __attribute__((vector_size(64)));
 
-[[gnu::always_inline]] inline WideLanes loadWide(const double* from) {
-    WideLanes lanes;
+template <typename Vector = Lanes>
+[[gnu::always_inline]] inline Vector loadLanes(const double* from) {
+    Vector lanes;
     std::memcpy(&lanes, from, sizeof lanes);
     return lanes;
 }
 
-[[gnu::always_inline]] inline void storeWide(double* to, WideLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+template <typename Vector>
+[[gnu::always_inline]] inline void storeLanes(double* to, Vector lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 
 // count samples to each of the destinations, read once.
 template <int destinations>
@@ -319,10 +312,10 @@ template <COversampler::FilterPath filterPath>
     // these vectors apart again.
     int i = 0;
     if constexpr (filterPath == FilterPath::Avx512) for (; i + 8 <= n; i += 8) {
-        const WideLanes between = loadWide(interpolated.data() + i);
-        const WideLanes on = centre * loadWide(history + i);
-        storeWide(block + 2 * i, __builtin_shufflevector(between, on, 0, 8, 1, 9, 2, 10, 3, 11));
-        storeWide(block + 2 * i + 8, __builtin_shufflevector(between, on, 4, 12, 5, 13, 6, 14, 7, 15));
+        const WideLanes between = loadLanes<WideLanes>(interpolated.data() + i);
+        const WideLanes on = centre * loadLanes<WideLanes>(history + i);
+        storeLanes(block + 2 * i, __builtin_shufflevector(between, on, 0, 8, 1, 9, 2, 10, 3, 11));
+        storeLanes(block + 2 * i + 8, __builtin_shufflevector(between, on, 4, 12, 5, 13, 6, 14, 7, 15));
     }
     if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes between = loadLanes(interpolated.data() + i);
@@ -343,10 +336,10 @@ template <COversampler::FilterPath filterPath>
     double* const odds = downOdd.append(n);
     int i = 0;
     if constexpr (filterPath == FilterPath::Avx512) for (; i + 8 <= n; i += 8) {
-        const WideLanes first = loadWide(block + 2 * i);
-        const WideLanes second = loadWide(block + 2 * i + 8);
-        storeWide(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14));
-        storeWide(odds + i, __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15));
+        const WideLanes first = loadLanes<WideLanes>(block + 2 * i);
+        const WideLanes second = loadLanes<WideLanes>(block + 2 * i + 8);
+        storeLanes(evens.data() + i, __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14));
+        storeLanes(odds + i, __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15));
     }
     if constexpr (filterPath != FilterPath::Plain) for (; i + 4 <= n; i += 4) {
         const Lanes first = loadLanes(block + 2 * i);
@@ -369,7 +362,7 @@ template <COversampler::FilterPath filterPath>
     i = 0;
     if constexpr (filterPath == FilterPath::Avx512)
         for (; i + 8 <= n; i += 8)
-            storeWide(block + i, centre * loadWide(odd + i) + loadWide(interpolated.data() + i));
+            storeLanes(block + i, centre * loadLanes<WideLanes>(odd + i) + loadLanes<WideLanes>(interpolated.data() + i));
     if constexpr (filterPath != FilterPath::Plain)
         for (; i + 4 <= n; i += 4)
             storeLanes(block + i, centre * loadLanes(odd + i) + loadLanes(interpolated.data() + i));

@@ -34,6 +34,19 @@ void prepare(COversampler& oversampler, COversampler::FilterPath path) {
     oversampler.useFilterPath(path);
 }
 
+// The shipping oversampler takes both channels in one pass; the older versions take one at a time.
+template <typename Oversampler>
+void upAndDownBoth(Oversampler& left, Oversampler& right, double* blockLeft, double* blockRight) {
+    left.upsample(blockLeft, kBlock);
+    right.upsample(blockRight, kBlock);
+    left.downsample(blockLeft, kBlock);
+    right.downsample(blockRight, kBlock);
+}
+void upAndDownBoth(COversampler& left, COversampler& right, double* blockLeft, double* blockRight) {
+    COversampler::upsample(left, right, blockLeft, blockRight, kBlock);
+    COversampler::downsample(left, right, blockLeft, blockRight, kBlock);
+}
+
 // The first kBlocks blocks of the signal's left channel through up- and down-sampling.
 template <typename Oversampler>
 std::vector<double> render(const StereoSignal& signal, COversampler::FilterPath path) {
@@ -65,10 +78,7 @@ void upAndDown(benchmark::State& state, COversampler::FilterPath path) {
     for (auto _ : state) {
         std::memcpy(blockLeft, signal.left.data() + offset, sizeof(double) * kBlock);
         std::memcpy(blockRight, signal.right.data() + offset, sizeof(double) * kBlock);
-        left.upsample(blockLeft, kBlock);
-        right.upsample(blockRight, kBlock);
-        left.downsample(blockLeft, kBlock);
-        right.downsample(blockRight, kBlock);
+        upAndDownBoth(left, right, blockLeft, blockRight);
         benchmark::DoNotOptimize(blockLeft);
         benchmark::DoNotOptimize(blockRight);
         offset = (offset + kBlock) % signal.left.size();

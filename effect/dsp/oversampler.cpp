@@ -92,65 +92,86 @@ template <int vectors>
     firAvxTail(copies, p, i, count, taps, out);
 }
 
+// One stream through the filter loop: its history's copies, the position where the first
+// output's window starts, and where the outputs go.
+struct FilterWindow {
+    const double* copies;
+    int p;
+    double* out;
+};
+
 // As firAvxRun, 8 lanes, the loads starting on 32-byte boundaries; the vectors go in `groups`
 // of `width` neighbouring vectors, and each group runs 8 * width taps behind the one before.
 // At step t, vector u of group g takes tap j = t - 8 * width * g: all vectors of a group share
 // that tap, and vector u of every group finds its newer samples at p + 8u + 64 + t, so one load
 // serves it in all groups (the older samples, from p + 16 * width * g + 8u + 63 - t, differ).
 // Per vector and step that is 1 + 1/width + 1/groups loads instead of 2 + 1/8; 2 x 4 measured
-// fastest. Each output's sum still takes its taps in order, j = 0 .. 63. The steps go in
-// phases of 8 * width, each with a constant set of groups.
-template <int width, int groups, int phase>
-[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phase(const double* copies, int p,
-                                                                       const double* taps,
-                                                                       __m512d (&sum)[width * groups]) {
+// fastest. Streams filtered together (the two channels) share each tap, which takes the loads
+// down to 1 + 1/(width * streams) + 1/groups. Each output's sum still takes its taps in order,
+// j = 0 .. 63. The steps go in phases of 8 * width, each with a constant set of groups.
+template <int width, int groups, int streams, int phase>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phase(const FilterWindow (&windows)[streams],
+                                                                       int i, const double* taps,
+                                                                       __m512d (&sum)[streams][width * groups]) {
     constexpr int lag = 8 * width;  // taps between one group and the next
     constexpr int first = std::max(0, phase - (COversampler::kOddTaps / lag - 1));
     constexpr int last = std::min(groups - 1, phase);
     for (int t = lag * phase; t < lag * phase + lag; ++t) {
-        __m512d newer[width];
+        __m512d newer[streams][width];
 #pragma GCC unroll 8
-        for (int u = 0; u < width; ++u) newer[u] = _mm512_loadu_pd(alignedRun(copies, p + 8 * u + 64 + t));
+        for (int s = 0; s < streams; ++s)
+#pragma GCC unroll 8
+            for (int u = 0; u < width; ++u)
+                newer[s][u] = _mm512_loadu_pd(alignedRun(windows[s].copies, windows[s].p + i + 8 * u + 64 + t));
 #pragma GCC unroll 8
         for (int g = first; g <= last; ++g) {
             const __m512d tap = _mm512_set1_pd(taps[t - lag * g]);
-            const double* const older = alignedRun(copies, p + 2 * lag * g + 63 - t);
 #pragma GCC unroll 8
-            for (int u = 0; u < width; ++u) {
-                __m512d& s = sum[g * width + u];
-                s = _mm512_add_pd(s, _mm512_mul_pd(tap, _mm512_add_pd(newer[u], _mm512_loadu_pd(older + 8 * u))));
+            for (int s = 0; s < streams; ++s) {
+                const double* const older = alignedRun(windows[s].copies, windows[s].p + i + 2 * lag * g + 63 - t);
+#pragma GCC unroll 8
+                for (int u = 0; u < width; ++u) {
+                    __m512d& total = sum[s][g * width + u];
+                    total = _mm512_add_pd(total,
+                                          _mm512_mul_pd(tap, _mm512_add_pd(newer[s][u], _mm512_loadu_pd(older + 8 * u))));
+                }
             }
         }
     }
 }
 
-template <int width, int groups, int... phases>
-[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phases(const double* copies, int p,
-                                                                        const double* taps,
-                                                                        __m512d (&sum)[width * groups],
+template <int width, int groups, int streams, int... phases>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Phases(const FilterWindow (&windows)[streams],
+                                                                        int i, const double* taps,
+                                                                        __m512d (&sum)[streams][width * groups],
                                                                         std::integer_sequence<int, phases...>) {
-    (firAvx512Phase<width, groups, phases>(copies, p, taps, sum), ...);
+    (firAvx512Phase<width, groups, streams, phases>(windows, i, taps, sum), ...);
 }
 
-// width * groups * 8 neighbouring outputs from position p on.
-template <int width, int groups>
-[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const double* copies, int p,
-                                                                     const double* taps, double* out) {
+// width * groups * 8 neighbouring outputs of each stream from output i on.
+template <int width, int groups, int streams>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void firAvx512Run(const FilterWindow (&windows)[streams], int i,
+                                                                     const double* taps) {
     constexpr int vectors = width * groups;
     constexpr int phases = groups + COversampler::kOddTaps / (8 * width) - 1;
-    __m512d sum[vectors];
+    __m512d sum[streams][vectors];
 #pragma GCC unroll 8
-    for (int v = 0; v < vectors; ++v) sum[v] = _mm512_setzero_pd();
-    firAvx512Phases<width, groups>(copies, p, taps, sum, std::make_integer_sequence<int, phases>{});
+    for (int s = 0; s < streams; ++s)
 #pragma GCC unroll 8
-    for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(out + 8 * v, sum[v]);
+        for (int v = 0; v < vectors; ++v) sum[s][v] = _mm512_setzero_pd();
+    firAvx512Phases<width, groups, streams>(windows, i, taps, sum, std::make_integer_sequence<int, phases>{});
+#pragma GCC unroll 8
+    for (int s = 0; s < streams; ++s)
+#pragma GCC unroll 8
+        for (int v = 0; v < vectors; ++v) _mm512_storeu_pd(windows[s].out + i + 8 * v, sum[s][v]);
 }
 
-[[gnu::target("avx512f")]] void firAvx512(const double* copies, int p, int count, const double* taps, double* out) {
+template <int streams>
+[[gnu::target("avx512f")]] void firAvx512(const FilterWindow (&windows)[streams], int count, const double* taps) {
     int i = 0;
-    for (; i + 64 <= count; i += 64) firAvx512Run<2, 4>(copies, p + i, taps, out + i);
-    for (; i + 32 <= count; i += 32) firAvx512Run<2, 2>(copies, p + i, taps, out + i);
-    firAvxTail(copies, p, i, count, taps, out);
+    for (; i + 64 <= count; i += 64) firAvx512Run<2, 4>(windows, i, taps);
+    for (; i + 32 <= count; i += 32) firAvx512Run<2, 2>(windows, i, taps);
+    for (const FilterWindow& window : windows) firAvxTail(window.copies, window.p, i, count, taps, window.out);
 }
 
 bool supports(COversampler::FilterPath path) {
@@ -283,14 +304,17 @@ template <COversampler::FilterPath path>
         history.pushBlock(block, n);
 }
 
-template <COversampler::FilterPath path>
-[[gnu::always_inline]] inline void filter(const double* copies, int p, int count, const double* taps, double* out) {
+template <COversampler::FilterPath path, int streams>
+[[gnu::always_inline]] inline void filter(const FilterWindow (&windows)[streams], int count, const double* taps) {
     if constexpr (path == COversampler::FilterPath::Avx512)
-        firAvx512(copies, p, count, taps, out);
-    else if constexpr (path == COversampler::FilterPath::Avx)
-        firAvx(copies, p, count, taps, out);
+        firAvx512(windows, count, taps);
     else
-        firSse2(copies, p, count, taps, out);
+        for (const FilterWindow& window : windows) {
+            if constexpr (path == COversampler::FilterPath::Avx)
+                firAvx(window.copies, window.p, count, taps, window.out);
+            else
+                firSse2(window.copies, window.p, count, taps, window.out);
+        }
 }
 
 }  // namespace
@@ -298,14 +322,24 @@ template <COversampler::FilterPath path>
 // Output pair of input i: the value half-way between x[i-65] and x[i-64], then x[i-64]. The
 // whole block enters the history first (so the outputs may overwrite it); the window of input
 // i, x[i-128] .. x[i-1], then starts n + 127 - i samples before the newest.
-template <COversampler::FilterPath filterPath>
-[[gnu::always_inline]] inline void COversampler::upsampleOn(double* block, int n) {
-    pushHistory<filterPath>(upHistory, block, n);
+template <COversampler::FilterPath filterPath, int streams>
+[[gnu::always_inline]] inline void COversampler::upsampleOn(const Stream (&each)[streams], int n) {
+    for (const Stream& stream : each) pushHistory<filterPath>(stream.oversampler->upHistory, stream.block, n);
     for (int start = 0; start < n; start += kMaxBlock) {
-        const int count = std::min(kMaxBlock, n - start);
-        filter<filterPath>(upHistory.copies(), upHistory.position(n + 127 - start), count, kUpOddTaps.data(),
-                           interpolated.data() + start);
+        FilterWindow windows[streams];
+        for (int s = 0; s < streams; ++s) {
+            COversampler& oversampler = *each[s].oversampler;
+            windows[s] = {oversampler.upHistory.copies(), oversampler.upHistory.position(n + 127 - start),
+                          oversampler.interpolated.data() + start};
+        }
+        filter<filterPath>(windows, std::min(kMaxBlock, n - start), kUpOddTaps.data());
     }
+    for (const Stream& stream : each) stream.oversampler->interleaveUpsampled<filterPath>(stream.block, n);
+}
+
+// The filtered values between the centre tap's, into the block.
+template <COversampler::FilterPath filterPath>
+[[gnu::always_inline]] inline void COversampler::interleaveUpsampled(double* block, int n) const {
     const double centre = kUpsamplingTable[0];
     const double* history = upHistory.from(n + 63);  // x[i-64] for i = 0 .. n-1
     // The shuffles are worth it only in the vector builds: without AVX the compiler takes
@@ -331,8 +365,24 @@ template <COversampler::FilterPath filterPath>
 
 // Output i is centred on r[2i-129]: the odd sample there (odd sample i-65) and the even ones
 // r[2i-256] .. r[2i-2] (even samples i-128 .. i-1). All pairs enter the histories first.
+template <COversampler::FilterPath filterPath, int streams>
+[[gnu::always_inline]] inline void COversampler::downsampleOn(const Stream (&each)[streams], int n) {
+    for (const Stream& stream : each) stream.oversampler->takeDownsamplingInput<filterPath>(stream.block, n);
+    for (int start = 0; start < n; start += kMaxBlock) {
+        FilterWindow windows[streams];
+        for (int s = 0; s < streams; ++s) {
+            COversampler& oversampler = *each[s].oversampler;
+            windows[s] = {oversampler.downEven.copies(), oversampler.downEven.position(n + 127 - start),
+                          oversampler.interpolated.data() + start};
+        }
+        filter<filterPath>(windows, std::min(kMaxBlock, n - start), kDownOddTaps.data());
+    }
+    for (const Stream& stream : each) stream.oversampler->addDownsampledCentre<filterPath>(stream.block, n);
+}
+
+// The 2n samples of the block, split into the histories of the even and of the odd ones.
 template <COversampler::FilterPath filterPath>
-[[gnu::always_inline]] inline void COversampler::downsampleOn(double* block, int n) {
+[[gnu::always_inline]] inline void COversampler::takeDownsamplingInput(const double* block, int n) {
     double* const odds = downOdd.append(n);
     int i = 0;
     if constexpr (filterPath == FilterPath::Avx512) for (; i + 8 <= n; i += 8) {
@@ -352,14 +402,14 @@ template <COversampler::FilterPath filterPath>
         odds[i] = block[2 * i + 1];
     }
     pushHistory<filterPath>(downEven, evens.data(), n);
-    for (int start = 0; start < n; start += kMaxBlock) {
-        const int count = std::min(kMaxBlock, n - start);
-        filter<filterPath>(downEven.copies(), downEven.position(n + 127 - start), count, kDownOddTaps.data(),
-                           interpolated.data() + start);
-    }
+}
+
+// The centre tap's products added to the filtered values, into the block.
+template <COversampler::FilterPath filterPath>
+[[gnu::always_inline]] inline void COversampler::addDownsampledCentre(double* block, int n) const {
     const double centre = kDownsamplingTable[0];
     const double* odd = downOdd.from(n + 64);  // odd sample i-65 for i = 0 .. n-1
-    i = 0;
+    int i = 0;
     if constexpr (filterPath == FilterPath::Avx512)
         for (; i + 8 <= n; i += 8)
             storeLanes(block + i, centre * loadLanes<WideLanes>(odd + i) + loadLanes<WideLanes>(interpolated.data() + i));
@@ -369,25 +419,70 @@ template <COversampler::FilterPath filterPath>
     for (; i < n; ++i) block[i] = centre * odd[i] + interpolated[static_cast<std::size_t>(i)];
 }
 
-void COversampler::upsampleAvx(double* block, int n) { upsampleOn<FilterPath::Avx>(block, n); }
-void COversampler::downsampleAvx(double* block, int n) { downsampleOn<FilterPath::Avx>(block, n); }
-void COversampler::upsampleAvx512(double* block, int n) { upsampleOn<FilterPath::Avx512>(block, n); }
-void COversampler::downsampleAvx512(double* block, int n) { downsampleOn<FilterPath::Avx512>(block, n); }
+template <int streams>
+void COversampler::upsamplePlain(const Stream (&each)[streams], int n) {
+    upsampleOn<FilterPath::Plain>(each, n);
+}
+template <int streams>
+void COversampler::downsamplePlain(const Stream (&each)[streams], int n) {
+    downsampleOn<FilterPath::Plain>(each, n);
+}
+template <int streams>
+void COversampler::upsampleAvx(const Stream (&each)[streams], int n) {
+    upsampleOn<FilterPath::Avx>(each, n);
+}
+template <int streams>
+void COversampler::downsampleAvx(const Stream (&each)[streams], int n) {
+    downsampleOn<FilterPath::Avx>(each, n);
+}
+template <int streams>
+void COversampler::upsampleAvx512(const Stream (&each)[streams], int n) {
+    upsampleOn<FilterPath::Avx512>(each, n);
+}
+template <int streams>
+void COversampler::downsampleAvx512(const Stream (&each)[streams], int n) {
+    downsampleOn<FilterPath::Avx512>(each, n);
+}
 
-void COversampler::upsample(double* block, int n) {
-    switch (path) {
-        case FilterPath::Avx512: upsampleAvx512(block, n); return;
-        case FilterPath::Avx: upsampleAvx(block, n); return;
-        case FilterPath::Plain: upsampleOn<FilterPath::Plain>(block, n); return;
+// The streams all take the first one's path (the callers see to it that they share one).
+template <int streams>
+void COversampler::upsampleStreams(const Stream (&each)[streams], int n) {
+    switch (each[0].oversampler->path) {
+        case FilterPath::Avx512: upsampleAvx512(each, n); return;
+        case FilterPath::Avx: upsampleAvx(each, n); return;
+        case FilterPath::Plain: upsamplePlain(each, n); return;
     }
 }
 
-void COversampler::downsample(double* block, int n) {
-    switch (path) {
-        case FilterPath::Avx512: downsampleAvx512(block, n); return;
-        case FilterPath::Avx: downsampleAvx(block, n); return;
-        case FilterPath::Plain: downsampleOn<FilterPath::Plain>(block, n); return;
+template <int streams>
+void COversampler::downsampleStreams(const Stream (&each)[streams], int n) {
+    switch (each[0].oversampler->path) {
+        case FilterPath::Avx512: downsampleAvx512(each, n); return;
+        case FilterPath::Avx: downsampleAvx(each, n); return;
+        case FilterPath::Plain: downsamplePlain(each, n); return;
     }
+}
+
+void COversampler::upsample(double* block, int n) { upsampleStreams<1>({{this, block}}, n); }
+
+void COversampler::downsample(double* block, int n) { downsampleStreams<1>({{this, block}}, n); }
+
+void COversampler::upsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n) {
+    if (left.path != right.path) {
+        left.upsample(leftBlock, n);
+        right.upsample(rightBlock, n);
+        return;
+    }
+    upsampleStreams<2>({{&left, leftBlock}, {&right, rightBlock}}, n);
+}
+
+void COversampler::downsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n) {
+    if (left.path != right.path) {
+        left.downsample(leftBlock, n);
+        right.downsample(rightBlock, n);
+        return;
+    }
+    downsampleStreams<2>({{&left, leftBlock}, {&right, rightBlock}}, n);
 }
 
 

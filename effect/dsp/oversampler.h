@@ -28,6 +28,11 @@ public:
     void upsample(double* block, int n);
     // 2n samples in (n at most 128), n out, in place.
     void downsample(double* block, int n);
+    // Both channels of a stereo stream at once, each through its own oversampler: on the
+    // AVX-512 path one filter loop takes both, so each tap is loaded once for the two. The same
+    // bits as each channel alone.
+    static void upsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n);
+    static void downsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n);
     // Delays of 64 samples each, in place, for the path without oversampling (n at most 128).
     void inputDelay(double* block, int n);
     void outputDelay(double* block, int n);
@@ -121,16 +126,40 @@ private:
     static constexpr int kMatchingDelay = 64;
     static void delayBlock(ShiftedHistory& history, double* block, int n);
 
-    // Each direction compiled once per filter path, so that the copies around the filter loop
+    // The channels filtered together (one, or both of a stereo stream), each with its block.
+    struct Stream {
+        COversampler* oversampler;
+        double* block;
+    };
+    template <int streams>
+    static void upsampleStreams(const Stream (&each)[streams], int n);
+    template <int streams>
+    static void downsampleStreams(const Stream (&each)[streams], int n);
+    // Each direction compiled once per filter path, so that the passes around the filter loop
     // use the same vector width.
+    template <FilterPath, int streams>
+    [[gnu::always_inline]] static inline void upsampleOn(const Stream (&each)[streams], int n);
+    template <FilterPath, int streams>
+    [[gnu::always_inline]] static inline void downsampleOn(const Stream (&each)[streams], int n);
+    template <int streams>
+    static void upsamplePlain(const Stream (&each)[streams], int n);
+    template <int streams>
+    static void downsamplePlain(const Stream (&each)[streams], int n);
+    template <int streams>
+    [[gnu::target("avx")]] static void upsampleAvx(const Stream (&each)[streams], int n);
+    template <int streams>
+    [[gnu::target("avx")]] static void downsampleAvx(const Stream (&each)[streams], int n);
+    template <int streams>
+    [[gnu::target("avx512f")]] static void upsampleAvx512(const Stream (&each)[streams], int n);
+    template <int streams>
+    [[gnu::target("avx512f")]] static void downsampleAvx512(const Stream (&each)[streams], int n);
+    // The steps around the filter loop, one channel each.
     template <FilterPath>
-    [[gnu::always_inline]] inline void upsampleOn(double* block, int n);
+    [[gnu::always_inline]] inline void interleaveUpsampled(double* block, int n) const;
     template <FilterPath>
-    [[gnu::always_inline]] inline void downsampleOn(double* block, int n);
-    [[gnu::target("avx")]] void upsampleAvx(double* block, int n);
-    [[gnu::target("avx")]] void downsampleAvx(double* block, int n);
-    [[gnu::target("avx512f")]] void upsampleAvx512(double* block, int n);
-    [[gnu::target("avx512f")]] void downsampleAvx512(double* block, int n);
+    [[gnu::always_inline]] inline void takeDownsamplingInput(const double* block, int n);
+    template <FilterPath>
+    [[gnu::always_inline]] inline void addDownsampledCentre(double* block, int n) const;
 
     ShiftedHistory upHistory;  // input samples
     ShiftedHistory downEven;   // even samples of the doubled-rate stream

@@ -252,8 +252,7 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
         // One decision per sub-block, so up- and down-sampling always pair up.
         const bool oversample = core.oversampling && oversampleFactor(values.oversample, sampleRate) == 2;
         if (oversample) {
-            oversamplerLeft->upsample(inputLeft.data(), n);
-            oversamplerRight->upsample(inputRight.data(), n);
+            COversampler::upsample(*oversamplerLeft, *oversamplerRight, inputLeft.data(), inputRight.data(), n);
             n *= 2;
             // Delays the doubled-rate signal by delayRingSize - 3 samples to match the
             // latency of the path without oversampling: sample i goes in at write + i and the
@@ -277,8 +276,7 @@ void SignalPath::processBlock(const Sample* inL, const Sample* inR, Sample* outL
         runKernel(n, sampleRate * (oversample ? 2 : 1));
 
         if (oversample) {
-            oversamplerLeft->downsample(outputLeft.data(), n / 2);
-            oversamplerRight->downsample(outputRight.data(), n / 2);
+            COversampler::downsample(*oversamplerLeft, *oversamplerRight, outputLeft.data(), outputRight.data(), n / 2);
             n /= 2;
             if (values.brickwall) {
                 const double limit = values.outputGain;

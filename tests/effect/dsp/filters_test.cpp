@@ -6,6 +6,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/dsp/biquad.h"
@@ -205,6 +206,61 @@ TEST(COversampler, EveryFilterPathGivesThePlainPathsBits) {
                 for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], b[i]) << "down" << where << ", sample " << i;
             }
         }
+    }
+}
+
+// Both channels through one pass, on every path (and with the two on different paths, which
+// take them one at a time), against each channel alone on the plain path: the same bits,
+// with matching-delay blocks mixed in.
+TEST(COversampler, BothChannelsAtOnceGiveEachChannelsOwnBits) {
+    using Path = COversampler::FilterPath;
+    const int lengths[] = {64, 1, 17, 63, 5, 128, 64, 32, 3, 100, 2, 64, 66, 7, 127, 4};
+    const std::pair<Path, Path> pairs[] = {{Path::Plain, Path::Plain}, {Path::Avx, Path::Avx},
+                                           {Path::Avx512, Path::Avx512}, {Path::Avx512, Path::Avx}};
+    for (const auto& [leftPath, rightPath] : pairs) {
+        COversampler left, right, leftAlone, rightAlone;
+        left.useFilterPath(leftPath);
+        right.useFilterPath(rightPath);
+        leftAlone.useFilterPath(Path::Plain);
+        rightAlone.useFilterPath(Path::Plain);
+        std::mt19937 random(23);
+        std::normal_distribution<double> noise(0, 0.5);
+        for (int round = 0; round < 6; ++round)
+            for (const int n : lengths) {
+                double l[256], r[256], lAlone[256], rAlone[256];
+                for (int i = 0; i < n; ++i) {
+                    l[i] = lAlone[i] = noise(random);
+                    r[i] = rAlone[i] = noise(random);
+                }
+                const std::string where = " at paths " + std::to_string(static_cast<int>(left.filterPath())) + "/" +
+                                          std::to_string(static_cast<int>(right.filterPath())) + ", round " +
+                                          std::to_string(round) + ", block " + std::to_string(n);
+                if (round % 3 == 2 && n % 2 == 1) {
+                    left.inputDelay(l, n);
+                    right.inputDelay(r, n);
+                    leftAlone.inputDelay(lAlone, n);
+                    rightAlone.inputDelay(rAlone, n);
+                    left.outputDelay(l, n);
+                    right.outputDelay(r, n);
+                    leftAlone.outputDelay(lAlone, n);
+                    rightAlone.outputDelay(rAlone, n);
+                } else {
+                    COversampler::upsample(left, right, l, r, n);
+                    leftAlone.upsample(lAlone, n);
+                    rightAlone.upsample(rAlone, n);
+                    for (int i = 0; i < 2 * n; ++i) {
+                        ASSERT_EQ(l[i], lAlone[i]) << "up, left" << where << ", sample " << i;
+                        ASSERT_EQ(r[i], rAlone[i]) << "up, right" << where << ", sample " << i;
+                    }
+                    COversampler::downsample(left, right, l, r, n);
+                    leftAlone.downsample(lAlone, n);
+                    rightAlone.downsample(rAlone, n);
+                }
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(l[i], lAlone[i]) << "down, left" << where << ", sample " << i;
+                    ASSERT_EQ(r[i], rAlone[i]) << "down, right" << where << ", sample " << i;
+                }
+            }
     }
 }
 

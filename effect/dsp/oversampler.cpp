@@ -117,23 +117,27 @@ template <int width, int groups, int streams, int phase>
     constexpr int first = std::max(0, phase - (COversampler::kOddTaps / lag - 1));
     constexpr int last = std::min(groups - 1, phase);
     for (int t = lag * phase; t < lag * phase + lag; ++t) {
+        // Runs a multiple of four positions apart lie in the same copy.
         __m512d newer[streams][width];
+        const double* older[streams];
 #pragma GCC unroll 8
-        for (int s = 0; s < streams; ++s)
+        for (int s = 0; s < streams; ++s) {
+            const double* const newerRun = alignedRun(windows[s].copies, windows[s].p + i + 64 + t);
 #pragma GCC unroll 8
-            for (int u = 0; u < width; ++u)
-                newer[s][u] = _mm512_loadu_pd(alignedRun(windows[s].copies, windows[s].p + i + 8 * u + 64 + t));
+            for (int u = 0; u < width; ++u) newer[s][u] = _mm512_loadu_pd(newerRun + 8 * u);
+            older[s] = alignedRun(windows[s].copies, windows[s].p + i + 63 - t);
+        }
 #pragma GCC unroll 8
         for (int g = first; g <= last; ++g) {
             const __m512d tap = _mm512_set1_pd(taps[t - lag * g]);
 #pragma GCC unroll 8
             for (int s = 0; s < streams; ++s) {
-                const double* const older = alignedRun(windows[s].copies, windows[s].p + i + 2 * lag * g + 63 - t);
+                const double* const olderRun = older[s] + 2 * lag * g;
 #pragma GCC unroll 8
                 for (int u = 0; u < width; ++u) {
                     __m512d& total = sum[s][g * width + u];
                     total = _mm512_add_pd(total,
-                                          _mm512_mul_pd(tap, _mm512_add_pd(newer[s][u], _mm512_loadu_pd(older + 8 * u))));
+                                          _mm512_mul_pd(tap, _mm512_add_pd(newer[s][u], _mm512_loadu_pd(olderRun + 8 * u))));
                 }
             }
         }

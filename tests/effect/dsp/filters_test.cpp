@@ -211,7 +211,8 @@ TEST(COversampler, EveryFilterPathGivesThePlainPathsBits) {
 
 // Both channels through one pass, on every path (and with the two on different paths, which
 // take them one at a time), against each channel alone on the plain path: the same bits,
-// with matching-delay blocks mixed in.
+// with matching-delay blocks of one channel mixed in, after which the channels' histories
+// stand at different positions.
 TEST(COversampler, BothChannelsAtOnceGiveEachChannelsOwnBits) {
     using Path = COversampler::FilterPath;
     const int lengths[] = {64, 1, 17, 63, 5, 128, 64, 32, 3, 100, 2, 64, 66, 7, 127, 4};
@@ -236,14 +237,12 @@ TEST(COversampler, BothChannelsAtOnceGiveEachChannelsOwnBits) {
                                           std::to_string(static_cast<int>(right.filterPath())) + ", round " +
                                           std::to_string(round) + ", block " + std::to_string(n);
                 if (round % 3 == 2 && n % 2 == 1) {
+                    // The left channel alone: from here on the two histories stand at
+                    // different positions.
                     left.inputDelay(l, n);
-                    right.inputDelay(r, n);
                     leftAlone.inputDelay(lAlone, n);
-                    rightAlone.inputDelay(rAlone, n);
                     left.outputDelay(l, n);
-                    right.outputDelay(r, n);
                     leftAlone.outputDelay(lAlone, n);
-                    rightAlone.outputDelay(rAlone, n);
                 } else {
                     COversampler::upsample(left, right, l, r, n);
                     leftAlone.upsample(lAlone, n);

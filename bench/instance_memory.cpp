@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/model/param_index.h"
 #include "host/vst_host.h"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 constexpr int kInstances = 64;
 constexpr int kBlocks = 400;
 constexpr int kFrames = 512;
-constexpr int kModeIndex = 1;  // 1: three bands
-constexpr int kFatIndex = 26;
 
 long residentKiB() {
     std::ifstream status("/proc/self/status");
@@ -57,8 +56,8 @@ int main(int argc, char** argv) {
         }
         plugin->setSampleRate(44100);
         plugin->setBlockSize(kFrames);
-        plugin->setParameter(kModeIndex, 1);
-        plugin->setParameter(kFatIndex, 1);
+        plugin->setParameter(Param::Mode, 1);  // three bands
+        plugin->setParameter(Param::FAT, 1);
         plugin->resume();
         for (int block = 0; block < kBlocks; ++block) plugin->process(inputs, outputs, kFrames);
         instances.push_back(std::move(plugin));

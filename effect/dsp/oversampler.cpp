@@ -323,21 +323,30 @@ template <COversampler::FilterPath path, int streams>
 
 }  // namespace
 
+// The n newest outputs of each stream's filtered history into its `interpolated`, in chunks of
+// at most kMaxBlock; the window of output i starts n + 127 - i samples before the newest.
+template <COversampler::FilterPath filterPath, int streams>
+[[gnu::always_inline]] inline void COversampler::filterStreams(const Stream (&each)[streams],
+                                                               ShiftedHistory COversampler::*history,
+                                                               const double* taps, int n) {
+    for (int start = 0; start < n; start += kMaxBlock) {
+        FilterWindow windows[streams];
+        for (int s = 0; s < streams; ++s) {
+            COversampler& oversampler = *each[s].oversampler;
+            const ShiftedHistory& filtered = oversampler.*history;
+            windows[s] = {filtered.copies(), filtered.position(n + 127 - start), oversampler.interpolated.data() + start};
+        }
+        filter<filterPath>(windows, std::min(kMaxBlock, n - start), taps);
+    }
+}
+
 // Output pair of input i: the value half-way between x[i-65] and x[i-64], then x[i-64]. The
 // whole block enters the history first (so the outputs may overwrite it); the window of input
 // i, x[i-128] .. x[i-1], then starts n + 127 - i samples before the newest.
 template <COversampler::FilterPath filterPath, int streams>
 [[gnu::always_inline]] inline void COversampler::upsampleOn(const Stream (&each)[streams], int n) {
     for (const Stream& stream : each) pushHistory<filterPath>(stream.oversampler->upHistory, stream.block, n);
-    for (int start = 0; start < n; start += kMaxBlock) {
-        FilterWindow windows[streams];
-        for (int s = 0; s < streams; ++s) {
-            COversampler& oversampler = *each[s].oversampler;
-            windows[s] = {oversampler.upHistory.copies(), oversampler.upHistory.position(n + 127 - start),
-                          oversampler.interpolated.data() + start};
-        }
-        filter<filterPath>(windows, std::min(kMaxBlock, n - start), kUpOddTaps.data());
-    }
+    filterStreams<filterPath>(each, &COversampler::upHistory, kUpOddTaps.data(), n);
     for (const Stream& stream : each) stream.oversampler->interleaveUpsampled<filterPath>(stream.block, n);
 }
 
@@ -372,15 +381,7 @@ template <COversampler::FilterPath filterPath>
 template <COversampler::FilterPath filterPath, int streams>
 [[gnu::always_inline]] inline void COversampler::downsampleOn(const Stream (&each)[streams], int n) {
     for (const Stream& stream : each) stream.oversampler->takeDownsamplingInput<filterPath>(stream.block, n);
-    for (int start = 0; start < n; start += kMaxBlock) {
-        FilterWindow windows[streams];
-        for (int s = 0; s < streams; ++s) {
-            COversampler& oversampler = *each[s].oversampler;
-            windows[s] = {oversampler.downEven.copies(), oversampler.downEven.position(n + 127 - start),
-                          oversampler.interpolated.data() + start};
-        }
-        filter<filterPath>(windows, std::min(kMaxBlock, n - start), kDownOddTaps.data());
-    }
+    filterStreams<filterPath>(each, &COversampler::downEven, kDownOddTaps.data(), n);
     for (const Stream& stream : each) stream.oversampler->addDownsampledCentre<filterPath>(stream.block, n);
 }
 
@@ -423,72 +424,55 @@ template <COversampler::FilterPath filterPath>
     for (; i < n; ++i) block[i] = centre * odd[i] + interpolated[static_cast<std::size_t>(i)];
 }
 
-template <int streams>
-void COversampler::upsamplePlain(const Stream (&each)[streams], int n) {
-    upsampleOn<FilterPath::Plain>(each, n);
-}
-template <int streams>
-void COversampler::downsamplePlain(const Stream (&each)[streams], int n) {
-    downsampleOn<FilterPath::Plain>(each, n);
-}
-template <int streams>
-void COversampler::upsampleAvx(const Stream (&each)[streams], int n) {
-    upsampleOn<FilterPath::Avx>(each, n);
-}
-template <int streams>
-void COversampler::downsampleAvx(const Stream (&each)[streams], int n) {
-    downsampleOn<FilterPath::Avx>(each, n);
-}
-template <int streams>
-void COversampler::upsampleAvx512(const Stream (&each)[streams], int n) {
-    upsampleOn<FilterPath::Avx512>(each, n);
-}
-template <int streams>
-void COversampler::downsampleAvx512(const Stream (&each)[streams], int n) {
-    downsampleOn<FilterPath::Avx512>(each, n);
+template <COversampler::Direction direction, COversampler::FilterPath filterPath, int streams>
+[[gnu::always_inline]] inline void COversampler::resampleOn(const Stream (&each)[streams], int n) {
+    if constexpr (direction == Direction::Up)
+        upsampleOn<filterPath>(each, n);
+    else
+        downsampleOn<filterPath>(each, n);
 }
 
-// The streams all take the first one's path (the callers see to it that they share one).
-template <int streams>
-void COversampler::upsampleStreams(const Stream (&each)[streams], int n) {
+template <COversampler::Direction direction, int streams>
+void COversampler::resampleAvx(const Stream (&each)[streams], int n) {
+    resampleOn<direction, FilterPath::Avx>(each, n);
+}
+
+template <COversampler::Direction direction, int streams>
+void COversampler::resampleAvx512(const Stream (&each)[streams], int n) {
+    resampleOn<direction, FilterPath::Avx512>(each, n);
+}
+
+template <COversampler::Direction direction, int streams>
+void COversampler::resample(const Stream (&each)[streams], int n) {
     switch (each[0].oversampler->path) {
-        case FilterPath::Avx512: upsampleAvx512(each, n); return;
-        case FilterPath::Avx: upsampleAvx(each, n); return;
-        case FilterPath::Plain: upsamplePlain(each, n); return;
+        case FilterPath::Avx512: resampleAvx512<direction>(each, n); return;
+        case FilterPath::Avx: resampleAvx<direction>(each, n); return;
+        case FilterPath::Plain: resampleOn<direction, FilterPath::Plain>(each, n); return;
     }
 }
 
-template <int streams>
-void COversampler::downsampleStreams(const Stream (&each)[streams], int n) {
-    switch (each[0].oversampler->path) {
-        case FilterPath::Avx512: downsampleAvx512(each, n); return;
-        case FilterPath::Avx: downsampleAvx(each, n); return;
-        case FilterPath::Plain: downsamplePlain(each, n); return;
+template <COversampler::Direction direction>
+void COversampler::resampleBoth(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock,
+                                int n) {
+    if (left.path == right.path) {
+        resample<direction, 2>({{&left, leftBlock}, {&right, rightBlock}}, n);
+    } else {
+        resample<direction, 1>({{&left, leftBlock}}, n);
+        resample<direction, 1>({{&right, rightBlock}}, n);
     }
 }
 
-void COversampler::upsample(double* block, int n) { upsampleStreams<1>({{this, block}}, n); }
+void COversampler::upsample(double* block, int n) { resample<Direction::Up, 1>({{this, block}}, n); }
 
-void COversampler::downsample(double* block, int n) { downsampleStreams<1>({{this, block}}, n); }
+void COversampler::downsample(double* block, int n) { resample<Direction::Down, 1>({{this, block}}, n); }
 
 void COversampler::upsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n) {
-    if (left.path != right.path) {
-        left.upsample(leftBlock, n);
-        right.upsample(rightBlock, n);
-        return;
-    }
-    upsampleStreams<2>({{&left, leftBlock}, {&right, rightBlock}}, n);
+    resampleBoth<Direction::Up>(left, right, leftBlock, rightBlock, n);
 }
 
 void COversampler::downsample(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n) {
-    if (left.path != right.path) {
-        left.downsample(leftBlock, n);
-        right.downsample(rightBlock, n);
-        return;
-    }
-    downsampleStreams<2>({{&left, leftBlock}, {&right, rightBlock}}, n);
+    resampleBoth<Direction::Down>(left, right, leftBlock, rightBlock, n);
 }
-
 
 // The whole block goes in first; the n samples that come out, 64 older each, then lie in one
 // contiguous run of the history.

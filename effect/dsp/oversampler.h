@@ -131,28 +131,29 @@ private:
         COversampler* oversampler;
         double* block;
     };
-    template <int streams>
-    static void upsampleStreams(const Stream (&each)[streams], int n);
-    template <int streams>
-    static void downsampleStreams(const Stream (&each)[streams], int n);
+    enum class Direction { Up, Down };
+    // Both channels together where they share a path, else each alone.
+    template <Direction>
+    static void resampleBoth(COversampler& left, COversampler& right, double* leftBlock, double* rightBlock, int n);
+    // On the first stream's path (the callers see to it that the streams share one).
+    template <Direction, int streams>
+    static void resample(const Stream (&each)[streams], int n);
     // Each direction compiled once per filter path, so that the passes around the filter loop
     // use the same vector width.
+    template <Direction, FilterPath, int streams>
+    [[gnu::always_inline]] static inline void resampleOn(const Stream (&each)[streams], int n);
+    template <Direction, int streams>
+    [[gnu::target("avx")]] static void resampleAvx(const Stream (&each)[streams], int n);
+    template <Direction, int streams>
+    [[gnu::target("avx512f")]] static void resampleAvx512(const Stream (&each)[streams], int n);
     template <FilterPath, int streams>
     [[gnu::always_inline]] static inline void upsampleOn(const Stream (&each)[streams], int n);
     template <FilterPath, int streams>
     [[gnu::always_inline]] static inline void downsampleOn(const Stream (&each)[streams], int n);
-    template <int streams>
-    static void upsamplePlain(const Stream (&each)[streams], int n);
-    template <int streams>
-    static void downsamplePlain(const Stream (&each)[streams], int n);
-    template <int streams>
-    [[gnu::target("avx")]] static void upsampleAvx(const Stream (&each)[streams], int n);
-    template <int streams>
-    [[gnu::target("avx")]] static void downsampleAvx(const Stream (&each)[streams], int n);
-    template <int streams>
-    [[gnu::target("avx512f")]] static void upsampleAvx512(const Stream (&each)[streams], int n);
-    template <int streams>
-    [[gnu::target("avx512f")]] static void downsampleAvx512(const Stream (&each)[streams], int n);
+    template <FilterPath, int streams>
+    [[gnu::always_inline]] static inline void filterStreams(const Stream (&each)[streams],
+                                                            ShiftedHistory COversampler::*history, const double* taps,
+                                                            int n);
     // The steps around the filter loop, one channel each.
     template <FilterPath>
     [[gnu::always_inline]] inline void interleaveUpsampled(double* block, int n) const;
